@@ -1,0 +1,8 @@
+#include "dtm_vexlora.h"
+
+TDtmVexlora* DtmVexlora = nullptr;
+
+TDtmVexlora::TDtmVexlora(TComponent* owner) : TDataModule(owner)
+{
+    SetName(u"DtmVexlora");
+}

@@ -1,0 +1,23 @@
+#include "frm_vexlora.h"
+
+#include "basilon/globals.h"
+
+TFrmVexlora* FrmVexlora = nullptr;
+
+TFrmVexlora::TFrmVexlora(TComponent* owner) : TfrmFormaMaestro(owner)
+{
+    loadLayout();
+}
+
+void TFrmVexlora::FormCreate(TComponent* sender)
+{
+    gStNombProg = u"ZVexlora";
+    gByParametro = 3;
+    TfrmFormaMaestro::FormCreate(sender);
+    ZNotas1->CodigoUsuario = CodiUsua();
+}
+
+UnicodeString TFrmVexlora::CodiUsua() const
+{
+    return gStCodiUsua;
+}

@@ -1,0 +1,82 @@
+// TApplication: owner of every form and data module, keeper of the current company in Tag,
+// the application-level exception handler and the dialog seam.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+#include "rtl/ustring.h"
+#include "vcl/component.h"
+#include "vcl/dialogs.h"
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Creates an instance owned by the application. The variable refers to the object from
+    // the moment its construction begins, so code running during construction finds it; if
+    // construction fails the variable is left empty and the failure propagates.
+    template <class T>
+    void CreateForm(T*& variable);
+
+    // Shows what escaped an event: silent for EAbort, a message box for everything else.
+    void HandleException(const std::exception& error);
+    void HandleCurrentException();
+
+    TDialogService& Dialogs();
+    // Returns the service that was installed before.
+    std::unique_ptr<TDialogService> SetDialogs(std::unique_ptr<TDialogService> service);
+
+    // Observes creation by CreateForm and freeing of the components the application owns.
+    // Tests record orders with it and may make a construction fail.
+    struct Observer {
+        virtual ~Observer() = default;
+        virtual void beforeConstruction(const std::type_info&) {}
+        virtual void ownedComponentFreed(const UnicodeString& /*name*/) {}
+    };
+    void SetObserver(Observer* observer) { observer_ = observer; }
+    Observer* observer() const { return observer_; }
+
+protected:
+    void ChildFreed(TComponent* child) override;
+
+private:
+    std::unique_ptr<TDialogService> dialogs_;
+    Observer* observer_ = nullptr;
+};
+
+// The process's application object; set while an ApplicationScope lives.
+extern TApplication* Application;
+
+// Owns the process's application object (and the Qt application when there is none yet).
+class ApplicationScope {
+public:
+    ApplicationScope();
+    ~ApplicationScope();
+    ApplicationScope(const ApplicationScope&) = delete;
+    ApplicationScope& operator=(const ApplicationScope&) = delete;
+
+private:
+    struct QtApp;
+    std::unique_ptr<QtApp> qt_;
+    std::unique_ptr<TApplication> app_;
+};
+
+template <class T>
+void TApplication::CreateForm(T*& variable)
+{
+    void* memory = ::operator new(sizeof(T));
+    variable = static_cast<T*>(memory);
+    try {
+        if (observer_) observer_->beforeConstruction(typeid(T));
+        new (memory) T(this);
+    } catch (...) {
+        ::operator delete(memory);
+        variable = nullptr;
+        throw;
+    }
+    variable->AfterConstruction();
+}

@@ -1,0 +1,44 @@
+// The dialog seam. Every message box, modal form and preview of the application goes through
+// one TDialogService, so tests answer them in code without a display.
+#pragma once
+
+#include <cstdint>
+
+#include "rtl/ustring.h"
+#include "vcl/forms.h"
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+using TMsgDlgButtons = uint16_t;
+constexpr TMsgDlgButtons mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8;
+
+class TDialogService {
+public:
+    virtual ~TDialogService() = default;
+
+    virtual void ShowMessage(const UnicodeString& text) = 0;
+    // Returns the modal result of the button pressed (mrOk, mrYes, mrNo, mrCancel).
+    virtual TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType type,
+                                    TMsgDlgButtons buttons, int helpContext) = 0;
+    // Runs the form modally: until its ModalResult is set or it is closed.
+    virtual TModalResult ShowModal(TCustomForm& form) = 0;
+    // Asks for one value; false when the user cancels. A secret is typed without echo.
+    virtual bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt,
+                            UnicodeString& value, bool secret) = 0;
+};
+
+// The real dialogs: Qt message boxes and modal windows with their own event loop.
+class TQtDialogService : public TDialogService {
+public:
+    void ShowMessage(const UnicodeString& text) override;
+    TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                            int helpContext) override;
+    TModalResult ShowModal(TCustomForm& form) override;
+    bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt,
+                    UnicodeString& value, bool secret) override;
+};
+
+// Shortcuts through Application's service.
+void ShowMessage(const UnicodeString& text);
+TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                        int helpContext);

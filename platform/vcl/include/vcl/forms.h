@@ -1,0 +1,86 @@
+// Forms and data modules. A form's creation handler runs once its components exist; an
+// exception raised there goes to the application's handler and the form stays created.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "vcl/controls.h"
+
+class QWidget;
+class TMainMenu;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    std::function<void(TComponent* sender, bool& canClose)> OnCloseQuery;
+    std::function<void(TComponent* sender, TCloseAction& action)> OnClose;
+
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result);
+
+    // Shown modally through the application's dialog seam; returns the modal result.
+    TModalResult ShowModal();
+    bool Modal() const { return modal_; }
+
+    void Show();
+    void Hide();
+    // A modal form ends with mrCancel; otherwise the close handlers decide what happens.
+    void Close();
+    bool CloseQuery();
+
+    void AfterConstruction() override;
+
+    // The menu bar sits above the client area, outside it, as on the platform.
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
+    QWidget* ClientWidget() const override;
+    int ClientWidth() const override { return Width(); }
+    int ClientHeight() const override;
+    void SetClientWidth(int v) override { SetWidth(v); }
+    void SetClientHeight(int v) override;
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // Called by the dialog seam around a modal run; it listens for the result to be set.
+    std::function<void()> ModalResultChanged;
+    void beginModal();
+    void endModal();
+    void runShowHandlers();
+
+protected:
+    virtual void DoCreate();
+
+private:
+    int menuHeight() const;
+    TModalResult modalResult_ = mrNone;
+    bool modal_ = false;
+    TMainMenu* menu_ = nullptr;
+    QWidget* client_;  // child of the form's window, below the menu bar
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+class TDataModule : public TComponent {
+public:
+    explicit TDataModule(TComponent* owner) : TComponent(owner) {}
+    ~TDataModule() override;
+
+    TNotifyEvent OnCreate;
+    void AfterConstruction() override;
+};

@@ -1,0 +1,162 @@
+#include "vcl/controls.h"
+
+#include <algorithm>
+
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
+#include "vcl/qt_text.h"
+
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {}
+
+TControl::~TControl()
+{
+    if (parent_) parent_->removeControl(this);
+    delete widget_.data();
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == parent_) return;
+    if (parent_) parent_->removeControl(this);
+    parent_ = parent;
+    if (parent_) parent_->insertControl(this);
+    if (widget_) {
+        widget_->setParent(parent_ ? parent_->ClientWidget() : nullptr);
+        widget_->setGeometry(left_, top_, width_, height_);
+        widget_->setVisible(visible_);
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    if (!widget_) return;
+    if (widget_->isWindow())
+        widget_->resize(width_, height_);
+    else
+        widget_->setGeometry(left_, top_, width_, height_);
+}
+
+void TControl::SetCaption(UnicodeString caption)
+{
+    if (caption == caption_) return;
+    caption_ = std::move(caption);
+    applyCaption();
+}
+
+void TControl::SetVisible(bool visible)
+{
+    visible_ = visible;
+    // A form's window is shown by Show or ShowModal, never by the flag alone.
+    if (widget_ && (!widget_->isWindow() || !visible)) widget_->setVisible(visible);
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    applyEnabled();
+}
+
+void TControl::SetColor(TColor color)
+{
+    color_ = color;
+    applyColor();
+}
+
+void TControl::SetFont(const TFont& font)
+{
+    font_ = font;
+    applyFont();
+}
+
+void TControl::SetHint(UnicodeString hint)
+{
+    hint_ = std::move(hint);
+    if (widget_) widget_->setToolTip(toQString(hint_));
+}
+
+void TControl::Click()
+{
+    if (OnClick) OnClick(this);
+}
+
+void TControl::applyCaption()
+{
+    if (widget_ && widget_->isWindow()) widget_->setWindowTitle(toQString(caption_));
+}
+
+void TControl::applyColor()
+{
+    if (!widget_) return;
+    QPalette palette = widget_->palette();
+    QColor c(static_cast<QRgb>(ColorToRGB(color_)));
+    palette.setColor(QPalette::Window, c);
+    palette.setColor(QPalette::Base, c);
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+}
+
+void TControl::applyFont()
+{
+    if (!widget_) return;
+    QFont f(toQString(font_.Name));
+    f.setPixelSize(font_.Height < 0 ? -font_.Height : std::max(1, font_.Height * 96 / 72));
+    f.setBold(font_.Style & static_cast<uint8_t>(TFontStyle::fsBold));
+    f.setItalic(font_.Style & static_cast<uint8_t>(TFontStyle::fsItalic));
+    f.setUnderline(font_.Style & static_cast<uint8_t>(TFontStyle::fsUnderline));
+    widget_->setFont(f);
+}
+
+void TControl::applyEnabled()
+{
+    if (widget_) widget_->setEnabled(enabled_);
+}
+
+TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
+
+TWinControl::~TWinControl()
+{
+    if (handle_) vcl::ReleaseHandle(handle_);
+    // The children belong to their owner, not to us; Qt takes their widgets with ours.
+    for (TControl* c : controls_) c->parent_ = nullptr;
+}
+
+void TWinControl::SetTabOrder(int order)
+{
+    tabOrder_ = order;
+    if (Parent()) Parent()->applyTabOrder();
+}
+
+HWND TWinControl::Handle()
+{
+    if (!handle_) handle_ = vcl::RegisterHandle(Widget());
+    return handle_;
+}
+
+void TWinControl::insertControl(TControl* control)
+{
+    controls_.push_back(control);
+    applyTabOrder();
+}
+
+void TWinControl::removeControl(TControl* control)
+{
+    std::erase(controls_, control);
+}
+
+void TWinControl::applyTabOrder()
+{
+    std::vector<TWinControl*> ordered;
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->tabOrder_ >= 0 && w->Widget())
+            ordered.push_back(w);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](auto* a, auto* b) { return a->tabOrder_ < b->tabOrder_; });
+    for (size_t i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+}

@@ -1,0 +1,110 @@
+#include "vcl/dialogs.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "vcl/application.h"
+#include "vcl/qt_text.h"
+
+namespace {
+
+QMessageBox::Icon iconFor(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    case TMsgDlgType::mtCustom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The window's own close box ends a modal run the way Close does.
+class CloseToCancel : public QObject {
+public:
+    explicit CloseToCancel(TCustomForm& form) : form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched == form_.Widget()) {
+            event->ignore();
+            form_.Close();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TCustomForm& form_;
+};
+
+}  // namespace
+
+void TQtDialogService::ShowMessage(const UnicodeString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), toQString(text), QMessageBox::Ok);
+    box.exec();
+}
+
+TModalResult TQtDialogService::MessageDlg(const UnicodeString& text, TMsgDlgType type,
+                                          TMsgDlgButtons buttons, int)
+{
+    QMessageBox box(iconFor(type), QString(), toQString(text));
+    if (buttons & mbYes) box.addButton(QMessageBox::Yes);
+    if (buttons & mbNo) box.addButton(QMessageBox::No);
+    if (buttons & mbOK) box.addButton(QMessageBox::Ok);
+    if (buttons & mbCancel) box.addButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Ok: return mrOk;
+    default: return mrCancel;
+    }
+}
+
+TModalResult TQtDialogService::ShowModal(TCustomForm& form)
+{
+    QWidget* window = form.Widget();
+    QEventLoop loop;
+    CloseToCancel closer(form);
+    window->installEventFilter(&closer);
+    form.beginModal();
+    form.ModalResultChanged = [&loop] { loop.quit(); };
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    form.runShowHandlers();
+    if (form.ModalResult() == mrNone) loop.exec();
+    form.ModalResultChanged = nullptr;
+    form.endModal();
+    window->removeEventFilter(&closer);
+    window->hide();
+    return form.ModalResult();
+}
+
+bool TQtDialogService::InputQuery(const UnicodeString& caption, const UnicodeString& prompt,
+                                  UnicodeString& value, bool secret)
+{
+    bool ok = false;
+    QString text = QInputDialog::getText(nullptr, toQString(caption), toQString(prompt),
+                                         secret ? QLineEdit::Password : QLineEdit::Normal,
+                                         toQString(value), &ok);
+    if (ok) value = fromQString(text);
+    return ok;
+}
+
+void ShowMessage(const UnicodeString& text)
+{
+    Application->Dialogs().ShowMessage(text);
+}
+
+TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                        int helpContext)
+{
+    return Application->Dialogs().MessageDlg(text, type, buttons, helpContext);
+}

@@ -1,0 +1,153 @@
+#include "vcl/forms.h"
+
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "rtl/exceptions.h"
+#include "vcl/application.h"
+#include "vcl/menus.h"
+
+TCustomForm::TCustomForm(TComponent* owner)
+    : TWinControl(owner, new QWidget(nullptr)), client_(new QWidget(Widget()))
+{
+    auto* layout = new QVBoxLayout(Widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(client_);
+    Widget()->setAttribute(Qt::WA_DeleteOnClose, false);
+    Widget()->hide();
+}
+
+QWidget* TCustomForm::ClientWidget() const
+{
+    return client_;
+}
+
+int TCustomForm::menuHeight() const
+{
+    if (!menu_ || !menu_->Bar()) return 0;
+    return menu_->Bar()->sizeHint().height();
+}
+
+int TCustomForm::ClientHeight() const
+{
+    return Height() - menuHeight();
+}
+
+void TCustomForm::SetClientHeight(int v)
+{
+    SetHeight(v + menuHeight());
+}
+
+void TCustomForm::SetBounds(int left, int top, int width, int height)
+{
+    TWinControl::SetBounds(left, top, width, height);
+    client_->setFixedSize(width, std::max(0, height - menuHeight()));
+}
+
+void TCustomForm::SetMenu(TMainMenu* menu)
+{
+    int client = ClientHeight();
+    menu_ = menu;
+    auto* layout = static_cast<QVBoxLayout*>(Widget()->layout());
+    if (menu_ && menu_->Bar()) layout->setMenuBar(menu_->Bar());
+    SetClientHeight(client);
+}
+
+TCustomForm::~TCustomForm()
+{
+    // Controls go while the form's window still exists.
+    DestroyComponents();
+}
+
+void TCustomForm::AfterConstruction()
+{
+    DoCreate();
+}
+
+void TCustomForm::DoCreate()
+{
+    if (!OnCreate) return;
+    try {
+        OnCreate(this);
+    } catch (const std::exception& e) {
+        // The class library's rule for creation handlers: shown, and the form stays created.
+        if (Application) Application->HandleException(e);
+    }
+}
+
+void TCustomForm::SetModalResult(TModalResult result)
+{
+    modalResult_ = result;
+    if (modal_ && result != mrNone && ModalResultChanged) ModalResultChanged();
+}
+
+TModalResult TCustomForm::ShowModal()
+{
+    if (!Application) throw Exception(u"No hay objeto de aplicación para mostrar la forma");
+    return Application->Dialogs().ShowModal(*this);
+}
+
+void TCustomForm::beginModal()
+{
+    modal_ = true;
+    modalResult_ = mrNone;
+}
+
+void TCustomForm::endModal()
+{
+    modal_ = false;
+}
+
+void TCustomForm::runShowHandlers()
+{
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::Show()
+{
+    SetVisible(true);
+    if (Widget()) Widget()->show();
+    runShowHandlers();
+}
+
+void TCustomForm::Hide()
+{
+    SetVisible(false);
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close()
+{
+    if (modal_) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    // Freeing stays with the owner; a close only takes the window off the screen.
+    if (action != TCloseAction::caNone) Hide();
+}
+
+TDataModule::~TDataModule()
+{
+    DestroyComponents();
+}
+
+void TDataModule::AfterConstruction()
+{
+    if (!OnCreate) return;
+    try {
+        OnCreate(this);
+    } catch (const std::exception& e) {
+        if (Application) Application->HandleException(e);
+    }
+}

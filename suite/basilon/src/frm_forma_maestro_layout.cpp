@@ -1,0 +1,70 @@
+// The master form's layout: names, classes, places and bindings, as its form resource has them.
+#include "basilon/frm_forma_maestro.h"
+#include "vcl/layout.h"
+
+void TfrmFormaMaestro::loadLayout()
+{
+    SetName(u"frmFormaMaestro");
+    SetCaption(u"Pruvia");
+    SetBounds(0, 0, 800, 600);
+
+    MMnFrm = MakeComponent<TMainMenu>(this, u"MMnFrm");
+    Archivo1 = MakeComponent<TMenuItem>(this, u"Archivo1");
+    Archivo1->SetCaption(u"&Archivo");
+    MMnFrm->Add(Archivo1);
+    Imprimir3 = MakeComponent<TMenuItem>(this, u"Imprimir3");
+    Imprimir3->SetCaption(u"&Imprimir");
+    Imprimir3->SetParentItem(Archivo1);
+    PrepararPgina1 = MakeComponent<TMenuItem>(this, u"PrepararPgina1");
+    PrepararPgina1->SetCaption(u"&Preparar Página");
+    PrepararPgina1->SetParentItem(Archivo1);
+    Imprimir1 = MakeComponent<TMenuItem>(this, u"Imprimir1");
+    Imprimir1->SetCaption(u"&Vista Preliminar");
+    Imprimir1->SetParentItem(Archivo1);
+    Exportar = MakeComponent<TMenuItem>(this, u"Exportar");
+    Exportar->SetCaption(u"&Exportar");
+    Exportar->SetParentItem(Archivo1);
+    SetMenu(MMnFrm);
+    SetClientWidth(800);
+    SetClientHeight(600);
+
+    GridPanel1 = MakeControl<TGridPanel>(this, this, u"GridPanel1", {0, 0, 800, 65});
+    PnlMenu = MakeControl<TPanel>(this, GridPanel1, u"PnlMenu", {0, 0, 613, 65});
+    spbReporte = MakeControl<TSpeedButton>(this, PnlMenu, u"spbReporte", {4, 4, 56, 56});
+    spbReporte->SetCaption(u"Imprimir");
+    spbReporte->SetFlat(true);
+    spbPreview = MakeControl<TSpeedButton>(this, PnlMenu, u"spbPreview", {62, 4, 56, 56});
+    spbPreview->SetCaption(u"Vista");
+    spbPreview->SetFlat(true);
+    DBQbe1 = MakeControl<TZSDBQbe>(this, PnlMenu, u"DBQbe1", {120, 4, 56, 56});
+    DBQbe1->SetCaption(u"Consulta");
+    DBQbe1->SetFlat(true);
+    NotasPruvia = MakeControl<TZNotas>(this, PnlMenu, u"NotasPruvia", {178, 4, 56, 56});
+    NotasPruvia->SetCaption(u"Notas");
+    NotasPruvia->SetFlat(true);
+    ZNvgdrFrm = MakeControl<TZNavegador>(this, PnlMenu, u"ZNvgdrFrm", {240, 18, 250, 28});
+    cmbEmpresa = MakeControl<TZsCmbCodigo>(this, PnlMenu, u"cmbEmpresa", {496, 20, 112, 24});
+    PnlPruvia = MakeControl<TPanel>(this, GridPanel1, u"PnlPruvia", {614, 0, 186, 65});
+    ImgPruvia = MakeControl<TImage>(this, PnlPruvia, u"ImgPruvia", {2, 2, 182, 61});
+
+    PnlFrmPrncpal = MakeControl<TPanel>(this, this, u"PnlFrmPrncpal", {0, 65, 800, 535});
+    Panel2 = MakeControl<TPanel>(this, PnlFrmPrncpal, u"Panel2", {1, 1, 798, 533});
+    PnlGrdFrm = MakeControl<TPanel>(this, Panel2, u"PnlGrdFrm", {2, 2, 794, 475});
+    DBGFrm = MakeControl<TPruviaDBgrid>(this, PnlGrdFrm, u"DBGFrm", {6, 6, 782, 463});
+    ScBFrm = MakeControl<TScrollBox>(this, PnlGrdFrm, u"ScBFrm", {6, 6, 782, 463});
+    ScBFrm->SetVisible(false);
+    pnlAuditor = MakeControl<TPanel>(this, Panel2, u"pnlAuditor", {2, 477, 794, 38});
+    PnlStatus = MakeControl<TPanel>(this, Panel2, u"PnlStatus", {2, 515, 794, 16});
+
+    PpMGrilla = MakeComponent<TPopupMenu>(this, u"PpMGrilla");
+    PpFiltro = MakeComponent<TPopupMenu>(this, u"PpFiltro");
+    ColorGrilla = MakeComponent<TMenuItem>(this, u"ColorGrilla");
+    ColorGrilla->SetCaption(u"Color Grilla");
+    ZDtstLgFrm = MakeComponent<TZDatasetLog>(this, u"ZDtstLgFrm");
+    DCOMCnction = MakeComponent<SDCOMConnection>(this, u"DCOMCnction");
+    ApplicationEvents = MakeComponent<TApplicationEvents>(this, u"ApplicationEvents");
+
+    // Resolved by name at run time, so a derived window's handlers of these names run.
+    OnCreate = [this](TComponent* sender) { FormCreate(sender); };
+    cmbEmpresa->OnChange = [this](TComponent* sender) { cmbEmpresaChange(sender); };
+}

@@ -1,0 +1,9 @@
+// TZDatasetLog: the master form's log of dataset operations.
+#pragma once
+
+#include "vcl/component.h"
+
+class TZDatasetLog : public TComponent {
+public:
+    explicit TZDatasetLog(TComponent* owner) : TComponent(owner) {}
+};

@@ -1,0 +1,2 @@
+// The package's classes that are still wholly inline live in their headers.
+#include "tramec/pruvia_dbgrid.h"
