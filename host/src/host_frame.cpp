@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QResizeEvent>
-#include <QVBoxLayout>
 
 #include "vcl/application.h"
 
@@ -27,8 +26,6 @@ F requireProc(const dll::Module& module, const char* name)
 THostFrame::THostFrame()
 {
     setWindowTitle(QStringLiteral("Pruvia"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
 }
 
 THostFrame::~THostFrame()
@@ -47,9 +44,10 @@ void THostFrame::LoadModule(const std::string& name, const std::string& searchPa
                    s.ClientVersionAndDate.c_str());
     QWidget* window = vcl::WidgetFromHandle(window_);
     if (!window) throw dll::EModuleError(u"El módulo no devolvió una ventana válida");
+    // The module's window fills the frame; its size follows ours through CambiarTamano.
     QSize size = window->size();
     window->setParent(this);
-    layout()->addWidget(window);
+    window->move(0, 0);
     window->show();
     resize(size);
 }
@@ -57,8 +55,6 @@ void THostFrame::LoadModule(const std::string& name, const std::string& searchPa
 void THostFrame::UnloadModule()
 {
     if (!module_) return;
-    QWidget* window = ModuleWindow();
-    if (window) layout()->removeWidget(window);
     auto unload = module_->Proc<Unload>("ZOpUnLoadDll");
     window_ = 0;
     // The library goes even when the module's unload fails; the error still reaches us.

@@ -45,6 +45,7 @@ const TExportOrdinal kOrdinals[] = {
 
 extern "C" {
 
+extern const TExportTable PruviaOrdinalTable;
 const TExportTable PruviaOrdinalTable = {sizeof(kOrdinals) / sizeof(kOrdinals[0]), kOrdinals};
 
 CVEXLORA_HWND ZOpLoadDll(int32_t, BSTR protocol, BSTR alias, BSTR server, BSTR user,

@@ -53,16 +53,16 @@ TEST_F(ModuleLoadTest, ResizeExportsSetWidthThenHeight)
 {
     loadW();
     CambiarTamano(900, 700);
-    EXPECT_EQ(FrmVexlora->ClientWidth(), 900);
-    EXPECT_EQ(FrmVexlora->ClientHeight(), 700);
+    EXPECT_EQ(FrmVexlora->Width(), 900);
+    EXPECT_EQ(FrmVexlora->Height(), 700);
     CambiarAltura(650);
-    EXPECT_EQ(FrmVexlora->ClientWidth(), 900);
-    EXPECT_EQ(FrmVexlora->ClientHeight(), 650);
+    EXPECT_EQ(FrmVexlora->Width(), 900);
+    EXPECT_EQ(FrmVexlora->Height(), 650);
     CambiarTamanoW(u"1000", u"-5");
-    EXPECT_EQ(FrmVexlora->ClientWidth(), 1000);
+    EXPECT_EQ(FrmVexlora->Width(), 1000);
     CambiarTamanoW(u" 640 ", u"480");
-    EXPECT_EQ(FrmVexlora->ClientWidth(), 640);
-    EXPECT_EQ(FrmVexlora->ClientHeight(), 480);
+    EXPECT_EQ(FrmVexlora->Width(), 640);
+    EXPECT_EQ(FrmVexlora->Height(), 480);
 }
 
 TEST_F(ModuleLoadTest, BadResizeTextsReachTheHostAndResizeNothing)
@@ -74,8 +74,8 @@ TEST_F(ModuleLoadTest, BadResizeTextsReachTheHostAndResizeNothing)
                                {u"2147483648", u"1"}, {u"0x10", u"1"}, {u"1.5", u"1"}};
     for (const auto& texts : bad) {
         EXPECT_THROW(CambiarTamanoW(texts[0], texts[1]), EConvertError);
-        EXPECT_EQ(FrmVexlora->ClientWidth(), 800);
-        EXPECT_EQ(FrmVexlora->ClientHeight(), 600);
+        EXPECT_EQ(FrmVexlora->Width(), 800);
+        EXPECT_EQ(FrmVexlora->Height(), 600);
     }
 }
 

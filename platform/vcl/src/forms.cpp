@@ -43,6 +43,8 @@ void TCustomForm::SetClientHeight(int v)
 void TCustomForm::SetBounds(int left, int top, int width, int height)
 {
     TWinControl::SetBounds(left, top, width, height);
+    // Embedded in a host's frame, the form's place belongs to the host.
+    if (!Widget()->isWindow()) Widget()->move(0, 0);
     client_->setFixedSize(width, std::max(0, height - menuHeight()));
 }
 

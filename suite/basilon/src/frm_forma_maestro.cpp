@@ -19,11 +19,10 @@ void TfrmFormaMaestro::cmbEmpresaChange(TComponent*) {}
 
 void TfrmFormaMaestro::CambiarTamano(int width, int height)
 {
-    SetClientWidth(width);
-    SetClientHeight(height);
+    SetBounds(Left(), Top(), width, height);
 }
 
 void TfrmFormaMaestro::CambiarAltura(int height)
 {
-    SetClientHeight(height);
+    SetBounds(Left(), Top(), Width(), height);
 }

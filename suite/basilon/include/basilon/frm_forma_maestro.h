@@ -23,8 +23,8 @@ public:
     virtual void FormCreate(TComponent* sender);
     virtual void cmbEmpresaChange(TComponent* sender);
 
-    // The host's resize requests: the first integer is the width, the second the height,
-    // both of the client area.
+    // The host's resize requests: the first integer is the width, the second the height, of
+    // the whole window as the host embeds it (menu bar included).
     void CambiarTamano(int width, int height);
     void CambiarAltura(int height);
 

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/host_frame.h"
+#include "recording_dialogs.h"
+#include "rtl/exceptions.h"
+
+namespace {
+
+std::string binDir()
+{
+    const char* dir = std::getenv("PRUVIA_BIN_DIR");
+    return dir ? dir : dll::ProgramDirectory();
+}
+
+TSignIn demoSignIn()
+{
+    TSignIn s;
+    s.Server = u"127.0.0.1:1";
+    s.User = u"demo";
+    s.Password = u"demo";
+    s.Company = u"1";
+    s.ClientVersionAndDate = u"26.0;2026-12-26";
+    return s;
+}
+
+TEST(HostFrame, LoadsEmbedsResizesAndUnloadsTheModule)
+{
+    DialogScope dialogs;
+    THostFrame frame;
+    frame.LoadModule("CVexlora", binDir(), demoSignIn());
+    ASSERT_TRUE(frame.Loaded());
+    QWidget* window = frame.ModuleWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &frame);
+    EXPECT_EQ(window->width(), 826);
+    EXPECT_GE(window->height(), 612) << "the client area is 612 high, the menu bar comes on top";
+
+    frame.show();
+    frame.resize(1000, 700);
+    EXPECT_EQ(window->width(), 1000);
+    EXPECT_EQ(window->height(), 700);
+
+    frame.UnloadModule();
+    EXPECT_FALSE(frame.Loaded());
+    EXPECT_EQ(frame.ModuleWindow(), nullptr);
+    EXPECT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
+}
+
+TEST(HostFrame, AModuleThatCannotBeFoundIsReported)
+{
+    THostFrame frame;
+    EXPECT_THROW(frame.LoadModule("NoExiste", binDir(), demoSignIn()), Exception);
+    EXPECT_FALSE(frame.Loaded());
+}
+
+}  // namespace
