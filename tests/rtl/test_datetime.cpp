@@ -70,12 +70,16 @@ TEST(FormatDateTime, Patterns) {
         {u"c", u"07/03/2026 14:05:09"},
         {u"ddddd", u"07/03/2026"},
         {u"[yyyy]", u"[2026]"},
+        {u"h:nn am/pm", u"2:05 pm"},
+        {u"hh A/P", u"02 P"},
+        {u"'am/pm' hh", u"am/pm 14"},
     };
     for (const auto& [format, expected] : cases) {
         EXPECT_EQ(FormatDateTime(format, value), expected) << UnicodeToUtf8(format);
     }
     EXPECT_EQ(FormatDateTime(u"yy", at(2005, 1, 1)), u"05");
     EXPECT_EQ(FormatDateTime(u"c", at(2026, 3, 7)), u"07/03/2026");
+    EXPECT_EQ(FormatDateTime(u"h AMPM", at(2026, 3, 7, 0, 30)), u"12 AM");
 }
 
 TEST(FormatDateTime, SlashAndColonAreTheSettingsSeparators) {

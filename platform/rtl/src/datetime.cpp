@@ -88,14 +88,21 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 class DateFormatter {
 public:
-    explicit DateFormatter(TDateTime value) : value_(value), parts_(DecodeDateTime(value)) {}
+    explicit DateFormatter(TDateTime value) : parts_(DecodeDateTime(value)) {}
 
     void append(std::u16string_view format, int depth) {
+        const bool outerTwelveHour = twelveHour_;
+        twelveHour_ = hasAmPm(format);
         char16_t lastToken = u' ';
         for (size_t i = 0; i < format.size();) {
             const char16_t c = format[i];
             if (c == u'"' || c == u'\'') {
                 i = appendQuoted(format, i);
+                continue;
+            }
+            if (const size_t marker = amPmLength(format.substr(i))) {
+                appendAmPm(format.substr(i, marker));
+                i += marker;
                 continue;
             }
             char16_t token = asciiUpper(c);
@@ -108,11 +115,55 @@ public:
             appendToken(token, format.substr(i, count), depth);
             i += count;
         }
+        twelveHour_ = outerTwelveHour;
     }
 
     UnicodeString text() && { return std::move(out_); }
 
 private:
+    static bool startsWithText(std::u16string_view s, std::u16string_view prefix) {
+        return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
+    }
+
+    static size_t amPmLength(std::u16string_view rest) {
+        for (std::u16string_view marker : {u"am/pm", u"a/p", u"ampm"}) {
+            if (startsWithText(rest, marker)) return marker.size();
+        }
+        return 0;
+    }
+
+    // A marker anywhere in the format, outside quotes, turns every hour into a 12-hour one.
+    static bool hasAmPm(std::u16string_view format) {
+        char16_t quote = 0;
+        for (size_t i = 0; i < format.size(); ++i) {
+            const char16_t c = format[i];
+            if (quote) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (amPmLength(format.substr(i))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // "am/pm" and "a/p" keep the letter case the format wrote them in.
+    void appendAmPm(std::u16string_view marker) {
+        const bool pm = parts_.Hour >= 12;
+        if (marker.size() == 4) {
+            out_ += pm ? u"PM" : u"AM";
+        } else {
+            const size_t half = marker.size() / 2;
+            out_ += marker.substr(pm ? half + 1 : 0, half);
+        }
+    }
+
+    int shownHour() const {
+        if (!twelveHour_) return parts_.Hour;
+        return parts_.Hour % 12 == 0 ? 12 : parts_.Hour % 12;
+    }
+
     size_t appendQuoted(std::u16string_view format, size_t open) {
         const size_t close = format.find(format[open], open + 1);
         const size_t end = close == std::u16string_view::npos ? format.size() : close;
@@ -136,7 +187,7 @@ private:
                     appendCounted(count, parts_.Day, kShortDays[weekDay], kLongDays[weekDay]);
                 }
                 break;
-            case u'H': out_ += padded(parts_.Hour, count >= 2 ? 2 : 1); break;
+            case u'H': out_ += padded(shownHour(), count >= 2 ? 2 : 1); break;
             case u'N': out_ += padded(parts_.Minute, count >= 2 ? 2 : 1); break;
             case u'S': out_ += padded(parts_.Second, count >= 2 ? 2 : 1); break;
             case u'Z': out_ += padded(parts_.MilliSecond, count >= 3 ? 3 : 1); break;
@@ -169,9 +220,9 @@ private:
         }
     }
 
-    TDateTime value_;
     TDateParts parts_;
     UnicodeString out_;
+    bool twelveHour_ = false;
 };
 
 // Reads the text's numbers in the order the short date format gives its day, month and year.

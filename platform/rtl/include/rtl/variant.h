@@ -102,6 +102,8 @@ private:
 TVarType VarType(const Variant& v);
 bool VarIsNull(const Variant& v);
 bool VarIsEmpty(const Variant& v);
+// True for arrays of variants and for byte blocks (varArray | varByte), whose bounds are
+// 0 to size - 1; element access by [] is for arrays of variants only.
 bool VarIsArray(const Variant& v);
 // Converts to the type code given (varSmallint, varInteger, varDouble, varDate, varBoolean,
 // varUString, varOleStr, varNull, varEmpty). A text that is no value of that type, or a
