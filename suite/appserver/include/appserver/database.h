@@ -1,0 +1,116 @@
+#pragma once
+// One SQLite connection with the statements it has prepared.
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace appserver {
+
+class DbError : public std::runtime_error {
+ public:
+  DbError(const std::string& message, int code = SQLITE_ERROR)
+      : std::runtime_error(message), code_(code) {}
+  // The extended SQLite result code.
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Resets a statement taken from a cache when the scope that used it ends.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
+  ~StatementUse() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  sqlite3_stmt* get() const { return s_; }
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+class Database {
+ public:
+  // Opens the file in WAL mode, creating it when create is set.
+  Database(const std::string& path, bool create);
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  sqlite3* handle() const { return db_.get(); }
+  // Runs the server's own SQL (several statements allowed).
+  void exec(const std::string& sql);
+  // A statement of the server's own SQL, prepared once on this connection and reset on use.
+  sqlite3_stmt* statement(const std::string& sql);
+  // A statement of a client's command text, prepared once on this connection. Only one
+  // read-only statement passes: anything that would write, attach, change the schema or run
+  // a pragma, and any text after the first statement, is refused with DbError.
+  sqlite3_stmt* readOnlyStatement(const std::string& sql);
+  // Statements running after this moment are interrupted.
+  void setDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+  bool tableExists(const std::string& name);
+  // Throws DbError with the connection's last message, prefixed with what.
+  [[noreturn]] void fail(const std::string& what, int code) const;
+
+  std::size_t preparedCount() const { return own_.size() + client_.size(); }
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  static int authorize(void* self, int action, const char* a, const char* b, const char* db,
+                       const char* trigger);
+  static int progress(void* self);
+  StatementPtr prepareClientText(const std::string& sql);
+
+  std::unique_ptr<sqlite3, Closer> db_;
+  bool restricted_ = false;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+  std::unordered_map<std::string, StatementPtr> own_;
+  std::unordered_map<std::string, StatementPtr> client_;
+};
+
+// BEGIN IMMEDIATE on construction; rolled back unless commit() was called.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+  void rollback();
+
+ private:
+  Database& db_;
+  bool open_ = true;
+};
+
+// A savepoint inside a transaction; rolled back to unless release() was called.
+class Savepoint {
+ public:
+  explicit Savepoint(Database& db);
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  void release();
+
+ private:
+  Database& db_;
+  bool open_ = true;
+};
+
+}  // namespace appserver

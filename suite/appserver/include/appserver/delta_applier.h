@@ -1,0 +1,46 @@
+#pragma once
+// Applies a client's delta to one table, finding each stored row by its key fields and the
+// old values of its "where" fields.
+
+#include "appserver/database.h"
+#include "appserver/field_types.h"
+#include "wire/messages.h"
+
+#include <string>
+#include <vector>
+
+namespace appserver {
+
+class DeltaApplier {
+ public:
+  // Reads the table's real columns; only those may appear in a delta.
+  DeltaApplier(Database& db, std::string table);
+
+  // One transaction for the whole delta; each row in a savepoint of its own. maxErrors 0:
+  // all or nothing; negative: no limit; n: rolled back once more than n rows have failed.
+  wire::ApplyResult apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors);
+
+ private:
+  struct TableColumn {
+    std::string name;
+    wire::FieldType type;
+  };
+  struct Field {
+    const TableColumn* column;
+    const wire::DeltaField* delta;
+  };
+
+  void applyRow(const wire::DeltaRow& row);
+  std::vector<Field> resolve(const wire::DeltaRow& row) const;
+  void insert(const std::vector<Field>& fields);
+  void modify(const std::vector<Field>& fields);
+  void remove(const std::vector<Field>& fields);
+  // Runs a write and returns the rows it changed; constraint failures become row failures.
+  int run(sqlite3_stmt* s, const std::vector<Field>& fields, bool newKey);
+
+  Database& db_;
+  std::string table_;
+  std::vector<TableColumn> columns_;
+};
+
+}  // namespace appserver

@@ -1,0 +1,29 @@
+#pragma once
+// Runs a prepared query with a client's parameters and writes its rows as a data packet.
+
+#include "wire/codec.h"
+#include "wire/messages.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace appserver {
+
+// Provider flags of a result column, by its name.
+using ColumnFlags = std::function<std::uint8_t(std::string_view column)>;
+
+// Named parameters go to the placeholders of that name (":codempr", letter case ignored,
+// the leading ':' optional in the parameter's name); unnamed ones to the placeholders in
+// order. A name without placeholder, or more values than placeholders, is a DbError.
+void bindParams(sqlite3_stmt* s, const std::vector<wire::Param>& params);
+
+// Steps the statement to its end and writes the packet. Column types come from the declared
+// types of the columns, else from the storage class of the first row's value. Throws DbError
+// when the result outgrows a frame or a value does not fit its column.
+void writeRows(wire::Writer& out, sqlite3* db, sqlite3_stmt* s, const ColumnFlags& flags);
+
+}  // namespace appserver

@@ -1,0 +1,28 @@
+#pragma once
+// The listener: one thread per connection, each with its own database connection.
+
+#include <string>
+
+namespace appserver {
+
+inline constexpr const char* kDefaultListenAddress = "127.0.0.1:7311";
+
+struct ServerOptions {
+  std::string databasePath;
+  std::string listenAddress = kDefaultListenAddress;
+};
+
+class Server {
+ public:
+  explicit Server(ServerOptions options) : options_(std::move(options)) {}
+
+  // Prints "listening on ADDRESS" to standard output once it accepts connections, then
+  // serves until SIGTERM or SIGINT. Requests in progress are finished, every connection and
+  // its database closed, before it returns the exit status.
+  int run();
+
+ private:
+  ServerOptions options_;
+};
+
+}  // namespace appserver

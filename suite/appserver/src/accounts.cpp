@@ -1,0 +1,114 @@
+#include "appserver/accounts.h"
+
+#include <sodium.h>
+
+#include <ctime>
+
+namespace appserver {
+namespace {
+
+constexpr std::int64_t kTokenLifetimeSeconds = 24 * 3600;
+
+std::string columnText(sqlite3_stmt* s, int c) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, c))) : std::string();
+}
+
+void bind(sqlite3_stmt* s, int index, const std::string& text) {
+  sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string toHex(const unsigned char* bytes, std::size_t size) {
+  std::string hex(size * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+  hex.pop_back();
+  return hex;
+}
+
+// Tokens are random, so a fast hash keeps a stolen database from yielding usable ones.
+std::string tokenHash(const std::string& token) {
+  unsigned char digest[32];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()),
+                     token.size(), nullptr, 0);
+  return toHex(digest, sizeof digest);
+}
+
+std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+bool sameSecret(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+Accounts::Accounts(Database& db) : db_(db) {
+  if (sodium_init() < 0) throw DbError("No se pudo iniciar libsodium");
+}
+
+void Accounts::addUser(const std::string& code, const std::string& password, const std::string& type) {
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw DbError("Sin memoria para calcular la clave");
+  sqlite3_stmt* s = db_.statement(
+      "INSERT INTO SV_USUAR (COD_USUA, HAS_CLAV, TIP_USUA) VALUES (?1, ?2, ?3)");
+  StatementUse use(s);
+  bind(s, 1, code);
+  bind(s, 2, hash);
+  bind(s, 3, type);
+  if (sqlite3_step(s) != SQLITE_DONE) db_.fail("No se pudo crear el usuario " + code, SQLITE_ERROR);
+}
+
+std::optional<wire::Session> Accounts::signIn(const std::string& user, const std::string& password) {
+  if (auto session = byToken(user, password)) return session;
+  std::string hash, code, type;
+  {
+    sqlite3_stmt* s = db_.statement("SELECT HAS_CLAV, COD_USUA, TIP_USUA FROM SV_USUAR WHERE COD_USUA = ?1");
+    StatementUse use(s);
+    bind(s, 1, user);
+    if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+    hash = columnText(s, 0);
+    code = columnText(s, 1);
+    type = columnText(s, 2);
+  }
+  if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return std::nullopt;
+  return wire::Session{code, type, newToken(code)};
+}
+
+std::optional<wire::Session> Accounts::byToken(const std::string& user, const std::string& token) {
+  if (token.size() != 64) return std::nullopt;
+  sqlite3_stmt* s = db_.statement(
+      "SELECT u.COD_USUA, u.TIP_USUA FROM SV_SESIO t JOIN SV_USUAR u ON u.COD_USUA = t.COD_USUA "
+      "WHERE t.HAS_TOKE = ?1 AND t.COD_USUA = ?2 AND t.FEC_CREA > ?3");
+  StatementUse use(s);
+  bind(s, 1, tokenHash(token));
+  bind(s, 2, user);
+  sqlite3_bind_int64(s, 3, now() - kTokenLifetimeSeconds);
+  if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+  return wire::Session{columnText(s, 0), columnText(s, 1), token};
+}
+
+std::string Accounts::newToken(const std::string& user) {
+  unsigned char random[32];
+  randombytes_buf(random, sizeof random);
+  const std::string token = toHex(random, sizeof random);
+  Transaction tx(db_);
+  {
+    sqlite3_stmt* purge = db_.statement("DELETE FROM SV_SESIO WHERE FEC_CREA <= ?1");
+    StatementUse use(purge);
+    sqlite3_bind_int64(purge, 1, now() - kTokenLifetimeSeconds);
+    if (sqlite3_step(purge) != SQLITE_DONE) db_.fail("No se pudo depurar las sesiones", SQLITE_ERROR);
+  }
+  {
+    sqlite3_stmt* s = db_.statement("INSERT INTO SV_SESIO (HAS_TOKE, COD_USUA, FEC_CREA) VALUES (?1, ?2, ?3)");
+    StatementUse use(s);
+    bind(s, 1, tokenHash(token));
+    bind(s, 2, user);
+    sqlite3_bind_int64(s, 3, now());
+    if (sqlite3_step(s) != SQLITE_DONE) db_.fail("No se pudo registrar la sesión", SQLITE_ERROR);
+  }
+  tx.commit();
+  return token;
+}
+
+}  // namespace appserver

@@ -1,0 +1,78 @@
+#include "appserver/connection.h"
+
+#include "appserver/database.h"
+#include "appserver/log.h"
+#include "appserver/session.h"
+#include "wire/errors.h"
+#include "wire/frame.h"
+#include "wire/messages.h"
+
+#include <array>
+#include <poll.h>
+
+namespace appserver {
+namespace {
+
+// Waits for bytes from the client; false when the server is stopping.
+bool waitForClient(int socket, int stopFd) {
+  for (;;) {
+    pollfd fds[2] = {{socket, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents) return false;
+    if (fds[0].revents) return true;
+  }
+}
+
+// Answers every complete request that has arrived; false when the connection must end.
+bool answerPending(wire::FrameReader& reader, Session& session, int socket) {
+  while (auto body = reader.next()) {
+    wire::sendAll(socket, session.answer(*body));
+    if (session.closeRequested()) return false;
+  }
+  return true;
+}
+
+void serve(int socket, int stopFd, Session& session, const std::string& name) {
+  wire::FrameReader reader(wire::kMaxRequestSize);
+  std::array<char, 64 * 1024> buffer;
+  while (waitForClient(socket, stopFd)) {
+    const std::size_t n = wire::receiveSome(socket, buffer.data(), buffer.size());
+    if (n == 0) {
+      if (reader.midFrame()) logLine(name + ": client left in the middle of a request");
+      return;
+    }
+    reader.feed(buffer.data(), n);
+    try {
+      if (!answerPending(reader, session, socket)) return;
+    } catch (const wire::ProtocolError& e) {
+      logLine(name + ": malformed frame: " + e.what());
+      wire::sendAll(socket, wire::encodeError(std::string("Mensaje no válido: ") + e.what()));
+      return;
+    }
+  }
+  logLine(name + ": closing, server stopping");
+}
+
+}  // namespace
+
+void serveConnection(wire::Fd socket, int stopFd, const std::string& databasePath, std::uint64_t id) {
+  const std::string name = "connection " + std::to_string(id);
+  logLine(name + ": opened from " + wire::peerAddress(socket.get()));
+  try {
+    Database db(databasePath, false);
+    Session session(db, name);
+    serve(socket.get(), stopFd, session, name);
+  } catch (const wire::ConnectionError& e) {
+    logLine(name + ": lost: " + e.what());
+  } catch (const std::exception& e) {
+    logLine(name + ": error: " + e.what());
+    try {
+      wire::sendAll(socket.get(), wire::encodeError(e.what()));
+    } catch (const wire::Error&) {
+      // The client is gone already.
+    }
+  }
+  logLine(name + ": closed");
+}
+
+}  // namespace appserver

@@ -1,0 +1,159 @@
+#include "appserver/database.h"
+
+#include <cctype>
+#include <strings.h>
+
+namespace appserver {
+namespace {
+
+constexpr std::size_t kMaxCachedClientTexts = 512;
+
+// Tables whose rows the server alone may read: password hashes and session tokens.
+bool privateTable(const char* name) {
+  return name && (strcasecmp(name, "SV_USUAR") == 0 || strcasecmp(name, "SV_SESIO") == 0);
+}
+
+}  // namespace
+
+Database::Database(const std::string& path, bool create) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  db_.reset(raw);
+  if (rc != SQLITE_OK) fail("No se pudo abrir la base de datos " + path, rc);
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, 10000);
+  sqlite3_set_authorizer(raw, &Database::authorize, this);
+  sqlite3_progress_handler(raw, 10000, &Database::progress, this);
+  exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+}
+
+Database::~Database() {
+  // Statements go before the connection they belong to.
+  own_.clear();
+  client_.clear();
+}
+
+void Database::fail(const std::string& what, int code) const {
+  const char* message = db_ ? sqlite3_errmsg(db_.get()) : "sin memoria";
+  throw DbError(what + ": " + message, code);
+}
+
+void Database::exec(const std::string& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &error);
+  if (rc == SQLITE_OK) return;
+  std::string message = error ? error : sqlite3_errstr(rc);
+  sqlite3_free(error);
+  throw DbError(message, sqlite3_extended_errcode(db_.get()));
+}
+
+sqlite3_stmt* Database::statement(const std::string& sql) {
+  auto found = own_.find(sql);
+  if (found != own_.end()) return found->second.get();
+  sqlite3_stmt* raw = nullptr;
+  const int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  StatementPtr stmt(raw);
+  if (rc != SQLITE_OK) fail("Error al preparar la sentencia", rc);
+  return own_.emplace(sql, std::move(stmt)).first->second.get();
+}
+
+sqlite3_stmt* Database::readOnlyStatement(const std::string& sql) {
+  auto found = client_.find(sql);
+  if (found != client_.end()) return found->second.get();
+  StatementPtr stmt = prepareClientText(sql);
+  // Texts differ by the values spliced into them; keep the cache from growing without end.
+  if (client_.size() >= kMaxCachedClientTexts) client_.clear();
+  return client_.emplace(sql, std::move(stmt)).first->second.get();
+}
+
+StatementPtr Database::prepareClientText(const std::string& sql) {
+  struct Restriction {
+    bool& flag;
+    explicit Restriction(bool& f) : flag(f) { flag = true; }
+    ~Restriction() { flag = false; }
+  } restriction(restricted_);
+
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), static_cast<int>(sql.size()),
+                              SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+  StatementPtr stmt(raw);
+  if (rc == SQLITE_AUTH)
+    throw DbError("Consulta rechazada: solo se admite una sentencia SELECT de lectura", rc);
+  if (rc != SQLITE_OK) fail("Error en la consulta", rc);
+  if (!stmt) throw DbError("La consulta está vacía");
+
+  // Whatever follows the first statement must be blanks, semicolons or comments.
+  sqlite3_stmt* next = nullptr;
+  rc = sqlite3_prepare_v2(db_.get(), tail, -1, &next, nullptr);
+  StatementPtr second(next);
+  if (rc != SQLITE_OK || second)
+    throw DbError("Consulta rechazada: el texto contiene más de una sentencia");
+  if (!sqlite3_stmt_readonly(stmt.get()))
+    throw DbError("Consulta rechazada: solo se admite una sentencia SELECT de lectura");
+  return stmt;
+}
+
+int Database::authorize(void* self, int action, const char* a, const char*, const char*,
+                        const char*) {
+  if (!static_cast<Database*>(self)->restricted_) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: return SQLITE_OK;
+    case SQLITE_READ: return privateTable(a) ? SQLITE_DENY : SQLITE_OK;
+    default: return SQLITE_DENY;
+  }
+}
+
+int Database::progress(void* self) {
+  return std::chrono::steady_clock::now() > static_cast<Database*>(self)->deadline_ ? 1 : 0;
+}
+
+bool Database::tableExists(const std::string& name) {
+  sqlite3_stmt* s = statement("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  StatementUse use(s);
+  sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  return sqlite3_step(s) == SQLITE_ROW;
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    rollback();
+  } catch (...) {
+    // A failed rollback leaves SQLite to roll back when the connection closes.
+  }
+}
+
+void Transaction::commit() {
+  db_.exec("COMMIT");
+  open_ = false;
+}
+
+void Transaction::rollback() {
+  open_ = false;
+  db_.exec("ROLLBACK");
+}
+
+Savepoint::Savepoint(Database& db) : db_(db) { db_.exec("SAVEPOINT delta_row"); }
+
+Savepoint::~Savepoint() {
+  if (!open_) return;
+  try {
+    db_.exec("ROLLBACK TO delta_row; RELEASE delta_row");
+  } catch (...) {
+    // The enclosing transaction's rollback covers what this one could not undo.
+  }
+}
+
+void Savepoint::release() {
+  db_.exec("RELEASE delta_row");
+  open_ = false;
+}
+
+}  // namespace appserver

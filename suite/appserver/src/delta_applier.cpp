@@ -1,0 +1,207 @@
+#include "appserver/delta_applier.h"
+
+#include "wire/errors.h"
+
+#include <strings.h>
+
+namespace appserver {
+namespace {
+
+using wire::ProviderFlags::Key;
+using wire::ProviderFlags::Update;
+using wire::ProviderFlags::Where;
+
+// A row that cannot be applied; it becomes a reconcile error.
+struct RowFailure {
+  wire::ReconcileKind kind;
+  std::string message;
+};
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+}  // namespace
+
+DeltaApplier::DeltaApplier(Database& db, std::string table) : db_(db), table_(std::move(table)) {
+  sqlite3_stmt* s = db_.statement("SELECT name, type FROM pragma_table_info(?1)");
+  StatementUse use(s);
+  sqlite3_bind_text(s, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const auto declared = declaredType(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    columns_.push_back({name, declared ? declared->type : wire::FieldType::Unknown});
+  }
+  if (columns_.empty()) throw DbError("No existe la tabla " + table_);
+}
+
+wire::ApplyResult DeltaApplier::apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors) {
+  wire::ApplyResult result;
+  Transaction tx(db_);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    try {
+      Savepoint row(db_);
+      applyRow(rows[i]);
+      row.release();
+      ++result.appliedRows;
+    } catch (const RowFailure& failure) {
+      result.errors.push_back({static_cast<std::uint32_t>(i), failure.kind, failure.message});
+      if (maxErrors >= 0 && result.errors.size() > static_cast<std::size_t>(maxErrors)) {
+        tx.rollback();
+        result.appliedRows = 0;
+        return result;
+      }
+    }
+  }
+  tx.commit();
+  result.committed = true;
+  return result;
+}
+
+std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row) const {
+  std::vector<Field> fields;
+  for (const auto& delta : row.fields) {
+    const TableColumn* column = nullptr;
+    for (const auto& c : columns_)
+      if (strcasecmp(c.name.c_str(), delta.name.c_str()) == 0) column = &c;
+    if (!column)
+      throw RowFailure{wire::ReconcileKind::Refused,
+                       "El campo " + delta.name + " no existe en la tabla " + table_};
+    for (const auto& f : fields)
+      if (f.column == column)
+        throw RowFailure{wire::ReconcileKind::Refused, "El campo " + column->name + " viene repetido"};
+    fields.push_back({column, &delta});
+  }
+  return fields;
+}
+
+void DeltaApplier::applyRow(const wire::DeltaRow& row) {
+  const auto fields = resolve(row);
+  switch (row.kind) {
+    case wire::ChangeKind::Insert: return insert(fields);
+    case wire::ChangeKind::Modify: return modify(fields);
+    case wire::ChangeKind::Delete: return remove(fields);
+  }
+}
+
+namespace {
+
+// "[COD_EMPR=1, FEC_PROC=2024-01-31 00:00:00, ...]": the key values that name the record.
+template <typename FieldList>
+std::string recordName(const FieldList& fields, bool newKey) {
+  std::string out = "[";
+  for (const auto& f : fields) {
+    if (!(f.delta->flags & Key)) continue;
+    const wire::Value& v = newKey && !f.delta->newValue.isEmpty() ? f.delta->newValue : f.delta->oldValue;
+    if (out.size() > 1) out += ", ";
+    out += f.column->name + "=" + (v.isMissing() ? std::string("NULL") : v.asText());
+  }
+  return out + "]";
+}
+
+template <typename FieldList>
+bool hasKey(const FieldList& fields) {
+  for (const auto& f : fields)
+    if ((f.delta->flags & Key) && !f.delta->oldValue.isEmpty()) return true;
+  return false;
+}
+
+}  // namespace
+
+int DeltaApplier::run(sqlite3_stmt* s, const std::vector<Field>& fields, bool newKey) {
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) return sqlite3_changes(db_.handle());
+  const std::string detail = sqlite3_errmsg(db_.handle());
+  if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+    throw RowFailure{wire::ReconcileKind::DuplicateKey,
+                     "Ya existe un registro con la llave " + recordName(fields, newKey)};
+  if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+    throw RowFailure{wire::ReconcileKind::Refused,
+                     "El registro " + recordName(fields, newKey) + " no cumple las reglas de la tabla: " + detail};
+  throw DbError("Error al aplicar los cambios: " + detail, rc);
+}
+
+namespace {
+
+struct Binding {
+  const wire::Value* value;
+  wire::FieldType type;
+};
+
+void bindAll(sqlite3_stmt* s, const std::vector<Binding>& bindings) {
+  try {
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+      bindValue(s, static_cast<int>(i + 1), *bindings[i].value, bindings[i].type);
+  } catch (const wire::ConversionError& e) {
+    throw RowFailure{wire::ReconcileKind::Refused, e.what()};
+  }
+}
+
+// The WHERE clause of the where-all mode: key fields and "where" fields by their old
+// values; IS so that a null old value finds a null stored one.
+template <typename FieldList>
+std::string whereClause(const FieldList& fields, std::vector<Binding>& bindings) {
+  std::string clause;
+  for (const auto& f : fields) {
+    if (!(f.delta->flags & (Key | Where)) || f.delta->oldValue.isEmpty()) continue;
+    clause += (clause.empty() ? " WHERE " : " AND ") + quoted(f.column->name) + " IS ?";
+    bindings.push_back({&f.delta->oldValue, f.column->type});
+  }
+  return clause;
+}
+
+// Exactly one stored row must have matched: none means someone else got there first.
+template <typename FieldList>
+void expectOneRow(int changed, const FieldList& fields) {
+  if (changed == 0)
+    throw RowFailure{wire::ReconcileKind::RowChanged,
+                     "El registro " + recordName(fields, false) + " fue modificado o borrado por otro usuario"};
+  if (changed > 1)
+    throw RowFailure{wire::ReconcileKind::Refused,
+                     "La llave " + recordName(fields, false) + " corresponde a varios registros"};
+}
+
+}  // namespace
+
+void DeltaApplier::insert(const std::vector<Field>& fields) {
+  std::string names, marks;
+  std::vector<Binding> bindings;
+  for (const auto& f : fields) {
+    if (!(f.delta->flags & Update) || f.delta->newValue.isEmpty()) continue;
+    names += (bindings.empty() ? "" : ", ") + quoted(f.column->name);
+    marks += bindings.empty() ? "?" : ", ?";
+    bindings.push_back({&f.delta->newValue, f.column->type});
+  }
+  if (bindings.empty()) throw RowFailure{wire::ReconcileKind::Refused, "El registro nuevo no trae valores"};
+  sqlite3_stmt* s = db_.statement("INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + marks + ")");
+  StatementUse use(s);
+  bindAll(s, bindings);
+  run(s, fields, true);
+}
+
+void DeltaApplier::modify(const std::vector<Field>& fields) {
+  if (!hasKey(fields)) throw RowFailure{wire::ReconcileKind::Refused, "El registro modificado no trae su llave"};
+  std::string sets;
+  std::vector<Binding> bindings;
+  for (const auto& f : fields) {
+    if (!(f.delta->flags & Update) || f.delta->newValue.isEmpty()) continue;
+    sets += (bindings.empty() ? " SET " : ", ") + quoted(f.column->name) + " = ?";
+    bindings.push_back({&f.delta->newValue, f.column->type});
+  }
+  if (bindings.empty()) return;  // nothing changed
+  const std::string where = whereClause(fields, bindings);
+  sqlite3_stmt* s = db_.statement("UPDATE " + quoted(table_) + sets + where);
+  StatementUse use(s);
+  bindAll(s, bindings);
+  expectOneRow(run(s, fields, true), fields);
+}
+
+void DeltaApplier::remove(const std::vector<Field>& fields) {
+  if (!hasKey(fields)) throw RowFailure{wire::ReconcileKind::Refused, "El registro borrado no trae su llave"};
+  std::vector<Binding> bindings;
+  const std::string where = whereClause(fields, bindings);
+  sqlite3_stmt* s = db_.statement("DELETE FROM " + quoted(table_) + where);
+  StatementUse use(s);
+  bindAll(s, bindings);
+  expectOneRow(run(s, fields, false), fields);
+}
+
+}  // namespace appserver

@@ -1,0 +1,90 @@
+// zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo]
+
+#include "appserver/database.h"
+#include "appserver/demo_data.h"
+#include "appserver/log.h"
+#include "appserver/schema.h"
+#include "appserver/server.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Options {
+  appserver::ServerOptions server;
+  bool init = false;
+  bool demo = false;
+};
+
+constexpr const char* kUsage =
+    "usage: zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo]\n"
+    "  --db FILE         the SQLite database\n"
+    "  --listen ADDRESS  HOST:PORT or unix:PATH (default %s; port 0 picks a free one)\n"
+    "  --init            create the schema in a new database\n"
+    "  --demo            fill it with the demonstration data (creating the schema if needed);\n"
+    "                    the user DEMO gets the password in $%s, or \"%s\"\n";
+
+void usage() {
+  std::fprintf(stderr, kUsage, appserver::kDefaultListenAddress, appserver::kDemoPasswordVariable,
+               appserver::kDefaultDemoPassword);
+}
+
+bool parse(int argc, char** argv, Options& out) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--db" && hasValue) {
+      out.server.databasePath = argv[++i];
+    } else if (arg == "--listen" && hasValue) {
+      out.server.listenAddress = argv[++i];
+    } else if (arg == "--init") {
+      out.init = true;
+    } else if (arg == "--demo") {
+      out.demo = true;
+    } else {
+      return false;
+    }
+  }
+  return !out.server.databasePath.empty();
+}
+
+std::string programDir() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path().string() : self.parent_path().string();
+}
+
+void prepareDatabase(const Options& o) {
+  appserver::Database db(o.server.databasePath, o.init || o.demo);
+  if (o.init) appserver::createSchema(db);
+  if (o.demo) {
+    if (!appserver::hasSchema(db)) appserver::createSchema(db);
+    const char* password = std::getenv(appserver::kDemoPasswordVariable);
+    appserver::fillDemoData(db, programDir(), password ? password : appserver::kDefaultDemoPassword);
+    appserver::logLine("demonstration data written; user " + std::string(appserver::kDemoUser));
+  }
+  if (!appserver::hasSchema(db))
+    throw appserver::DbError("La base de datos " + o.server.databasePath + " no tiene el esquema; use --init");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse(argc, argv, options)) {
+    usage();
+    return 2;
+  }
+  try {
+    prepareDatabase(options);
+    return appserver::Server(options.server).run();
+  } catch (const std::exception& e) {
+    appserver::logLine(std::string("fatal: ") + e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,136 @@
+#include "appserver/server.h"
+
+#include "appserver/connection.h"
+#include "appserver/log.h"
+#include "wire/errors.h"
+#include "wire/frame.h"
+#include "wire/messages.h"
+#include "wire/socket.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace appserver {
+namespace {
+
+constexpr std::size_t kMaxConnections = 256;
+
+// The threads serving connections; finished ones are joined as new ones come.
+class Workers {
+ public:
+  ~Workers() { joinAll(); }
+
+  std::size_t running() {
+    reap();
+    return workers_.size();
+  }
+
+  void start(wire::Fd socket, int stopFd, const std::string& databasePath, std::uint64_t id) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([socket = std::move(socket), stopFd, databasePath, id, done]() mutable {
+      serveConnection(std::move(socket), stopFd, databasePath, id);
+      done->store(true);
+    });
+    workers_.push_back({std::move(thread), std::move(done)});
+  }
+
+  void joinAll() {
+    for (auto& w : workers_) w.thread.join();
+    workers_.clear();
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
+  void reap() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (!it->done->load()) {
+        ++it;
+        continue;
+      }
+      it->thread.join();
+      it = workers_.erase(it);
+    }
+  }
+
+  std::list<Worker> workers_;
+};
+
+// SIGTERM and SIGINT arrive on a descriptor instead of interrupting a thread; every thread
+// started after this inherits the blocked mask.
+wire::Fd stopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  wire::Fd fd(signalfd(-1, &set, SFD_CLOEXEC));
+  if (!fd) throw wire::Error(std::string("signalfd: ") + std::strerror(errno));
+  return fd;
+}
+
+void refuseBusy(wire::Fd socket) {
+  try {
+    wire::sendAll(socket.get(), wire::encodeError("El servidor tiene demasiadas conexiones abiertas"));
+  } catch (const wire::Error&) {
+    // Nothing more to tell a client that is gone.
+  }
+}
+
+}  // namespace
+
+int Server::run() {
+  wire::Fd signals = stopSignals();
+  wire::Fd stop(eventfd(0, EFD_CLOEXEC));
+  if (!stop) throw wire::Error(std::string("eventfd: ") + std::strerror(errno));
+  const wire::Address address = wire::Address::parse(options_.listenAddress);
+  wire::Fd listener = wire::listenOn(address);
+  const std::string bound = wire::boundAddress(listener.get(), address);
+  std::printf("listening on %s\n", bound.c_str());
+  std::fflush(stdout);
+  logLine("listening on " + bound + ", database " + options_.databasePath);
+
+  Workers workers;
+  std::uint64_t nextId = 1;
+  for (;;) {
+    pollfd fds[2] = {{listener.get(), POLLIN, 0}, {signals.get(), POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents) break;
+    if (!fds[0].revents) continue;
+    wire::Fd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!client) continue;
+    if (!address.isUnix) wire::setNoDelay(client.get());
+    if (workers.running() >= kMaxConnections) {
+      refuseBusy(std::move(client));
+      continue;
+    }
+    workers.start(std::move(client), stop.get(), options_.databasePath, nextId++);
+  }
+
+  logLine("stopping");
+  listener.reset();
+  if (address.isUnix) ::unlink(address.path.c_str());
+  const std::uint64_t one = 1;
+  if (::write(stop.get(), &one, sizeof one) < 0) logLine(std::string("eventfd write: ") + std::strerror(errno));
+  workers.joinAll();
+  logLine("stopped");
+  return 0;
+}
+
+}  // namespace appserver

@@ -1,0 +1,79 @@
+#include "appserver/session.h"
+
+#include "appserver/log.h"
+#include "wire/errors.h"
+
+#include <new>
+#include <strings.h>
+
+namespace appserver {
+namespace {
+
+// Each refused password costs an Argon2id verification; after this many the connection ends.
+constexpr int kMaxFailedSignIns = 3;
+
+}  // namespace
+
+Session::Session(Database& db, std::string name)
+    : db_(db),
+      name_(std::move(name)),
+      accounts_(db),
+      providers_(db, session_),
+      automation_(db, session_) {}
+
+std::string Session::refuse(const std::string& message) {
+  logLine(name_ + ": refused: " + message);
+  return wire::encodeError(message);
+}
+
+std::string Session::answer(std::string_view body) {
+  try {
+    return dispatch(wire::decodeRequest(body));
+  } catch (const wire::ProtocolError& e) {
+    close_ = true;
+    return refuse(std::string("Mensaje no válido: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    close_ = true;
+    return refuse("Sin memoria para atender la solicitud");
+  } catch (const std::exception& e) {
+    return refuse(e.what());
+  }
+}
+
+std::string Session::dispatch(const wire::Request& request) {
+  if (const auto* hello = std::get_if<wire::HelloRequest>(&request)) return onHello(*hello);
+  if (state_ == State::NeedHello) return refuse("Se requiere el saludo inicial con la clase del servidor");
+  if (const auto* signIn = std::get_if<wire::SignInRequest>(&request)) return onSignIn(*signIn);
+  if (state_ != State::Ready) return refuse("No ha iniciado sesión");
+  if (const auto* open = std::get_if<wire::OpenRequest>(&request)) return providers_.open(*open);
+  if (const auto* apply = std::get_if<wire::ApplyRequest>(&request)) return providers_.apply(*apply);
+  return wire::encodeInvokeAnswer(automation_.invoke(std::get<wire::InvokeRequest>(request)));
+}
+
+std::string Session::onHello(const wire::HelloRequest& r) {
+  if (r.version != wire::kProtocolVersion)
+    return refuse("Versión de protocolo no soportada: " + std::to_string(r.version) +
+                  " (el servidor usa la " + std::to_string(wire::kProtocolVersion) + ")");
+  if (strcasecmp(r.guid.c_str(), std::string(wire::kServerGuid).c_str()) != 0 ||
+      strcasecmp(r.programId.c_str(), std::string(wire::kProgramId).c_str()) != 0)
+    return refuse("Este servidor no sirve la clase " + r.programId + " " + r.guid + "; sirve " +
+                  std::string(wire::kProgramId) + " " + std::string(wire::kServerGuid));
+  if (state_ == State::NeedHello) state_ = State::NeedSignIn;
+  return wire::encodeHelloAnswer({wire::kProtocolVersion, std::string(wire::kProgramId)});
+}
+
+std::string Session::onSignIn(const wire::SignInRequest& r) {
+  if (state_ == State::Ready) return refuse("La sesión ya está iniciada");
+  auto signedIn = accounts_.signIn(r.user, r.password);
+  if (!signedIn) {
+    if (++failedSignIns_ >= kMaxFailedSignIns) close_ = true;
+    logLine(name_ + ": sign-in refused");
+    return wire::encodeError("Usuario o clave no válidos");
+  }
+  session_ = std::move(*signedIn);
+  state_ = State::Ready;
+  logLine(name_ + ": signed in as " + session_.userCode);
+  return wire::encodeSession(session_);
+}
+
+}  // namespace appserver

@@ -1,0 +1,68 @@
+#pragma once
+// The client end of the protocol (documented in wire/protocol.h).
+//
+//   wire::Client c("127.0.0.1:7311");      // or "unix:/run/zvexlora.sock"
+//   c.hello();                              // class kServerGuid / kProgramId
+//   wire::Session s = c.signIn("DEMO", password);
+//   wire::DataPacket p = c.open("DtsPBiEmple",
+//       "select nom_empl from bi_emple where cod_empr = :codempr and cod_empl = :codempl",
+//       {{"codempr", wire::FieldType::Int16, wire::Value(std::int16_t{1})},
+//        {"codempl", wire::FieldType::Float, wire::Value(1001.0)}});
+//
+// One request at a time; a Client is not shared between threads without a lock.
+// Errors: ConnectionError when the connection fails or is lost (the client is closed then,
+// connect() again), ServerError carrying the server's message when it refuses a request.
+
+#include "wire/data_packet.h"
+#include "wire/errors.h"
+#include "wire/frame.h"
+#include "wire/messages.h"
+#include "wire/protocol.h"
+#include "wire/socket.h"
+#include "wire/value.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wire {
+
+class Client {
+ public:
+  Client() = default;
+  explicit Client(const std::string& address) { connect(address); }
+
+  void connect(const std::string& address);
+  bool connected() const { return static_cast<bool>(fd_); }
+  void close();
+
+  // Asks for the class; returns the server's protocol version.
+  std::uint32_t hello(std::string_view guid = kServerGuid, std::string_view programId = kProgramId);
+  Session signIn(const std::string& user, const std::string& password);
+  DataPacket open(const std::string& provider, const std::string& commandText = {},
+                  const std::vector<Param>& params = {});
+  ApplyResult apply(const std::string& provider, const std::vector<DeltaRow>& rows,
+                    std::int32_t maxErrors = 0);
+  // Late-bound call by name; arguments passed by reference receive the values the server
+  // left in them. Returns the method's result (Empty for a procedure).
+  Value invoke(const std::string& method, std::vector<Arg>& args);
+
+  // Requests sent on this client since it was made, over all its connections.
+  std::uint64_t requestCount() const { return requests_; }
+
+ private:
+  // Sends a whole frame and returns the answer's body once its type is checked.
+  std::string exchange(const std::string& frame, MessageType expected);
+  std::string receiveFrame();
+  template <typename Decode>
+  auto decode(const std::string& body, Decode decodeBody);
+  [[noreturn]] void lost(const std::string& why);
+
+  Fd fd_;
+  FrameReader reader_{kMaxFrameSize};
+  std::string address_;
+  std::uint64_t requests_ = 0;
+};
+
+}  // namespace wire

@@ -1,0 +1,231 @@
+#include "wire/data_packet.h"
+
+#include "wire/errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <strings.h>
+
+namespace wire {
+namespace {
+
+constexpr std::uint32_t kMaxColumns = 4096;
+// Null cells take no bytes, so the cell count needs its own bound.
+constexpr std::size_t kMaxCells = std::size_t{1} << 25;
+
+bool knownFieldType(std::uint8_t code) {
+  return code >= static_cast<std::uint8_t>(FieldType::Int16) &&
+         code <= static_cast<std::uint8_t>(FieldType::Bool);
+}
+
+Value readCell(Reader& in, FieldType type) {
+  switch (type) {
+    case FieldType::Int16: return Value(in.i16());
+    case FieldType::Int32: return Value(in.i32());
+    case FieldType::Float: return Value(in.f64());
+    case FieldType::DateTime: return Value::date(in.f64());
+    case FieldType::Bool: return Value(in.u8() != 0);
+    case FieldType::Char:
+    case FieldType::Text: return Value(std::string(in.raw(in.varint())));
+    case FieldType::Blob: {
+      auto bytes = in.raw(in.varint());
+      return Value(Blob(bytes.begin(), bytes.end()));
+    }
+    case FieldType::Unknown: break;
+  }
+  throw ProtocolError("Tipo de columna desconocido");
+}
+
+}  // namespace
+
+std::size_t utf8Length(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::optional<std::size_t> DataPacket::columnIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto& c = columns[i].name;
+    if (c.size() == name.size() && strncasecmp(c.data(), name.data(), c.size()) == 0) return i;
+  }
+  return std::nullopt;
+}
+
+const Value& DataPacket::at(std::size_t row, std::string_view column) const {
+  auto index = columnIndex(column);
+  if (!index) throw Error("No existe la columna " + std::string(column));
+  return at(row, *index);
+}
+
+void DataPacket::addRow(std::vector<Value> row) {
+  if (row.size() != columns.size()) throw Error("La fila no tiene una celda por columna");
+  for (auto& v : row) cells.push_back(std::move(v));
+}
+
+PacketWriter::PacketWriter(Writer& out, std::vector<Column> columns)
+    : out_(out), columns_(std::move(columns)), longest_(columns_.size(), 0) {
+  out_.u32(static_cast<std::uint32_t>(columns_.size()));
+  for (const auto& c : columns_) {
+    out_.text(c.name);
+    out_.u8(static_cast<std::uint8_t>(c.type));
+    sizeOffsets_.push_back(out_.size());
+    out_.u32(c.size);
+    out_.u8(c.flags);
+  }
+  rowCountOffset_ = out_.size();
+  out_.u32(0);
+}
+
+const Column& PacketWriter::current() const {
+  if (column_ >= columns_.size()) throw Error("Celda de más en la fila");
+  return columns_[column_];
+}
+
+void PacketWriter::beginRow() {
+  column_ = 0;
+  bitmapOffset_ = out_.size();
+  for (std::size_t i = 0; i < (columns_.size() + 7) / 8; ++i) out_.u8(0);
+}
+
+void PacketWriter::null() {
+  current();
+  out_.setBits(bitmapOffset_ + column_ / 8, static_cast<std::uint8_t>(1u << (column_ % 8)));
+  ++column_;
+}
+
+void PacketWriter::integer(std::int64_t v) {
+  const Column& c = current();
+  switch (c.type) {
+    case FieldType::Int16:
+      if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+        throw Error("El valor " + std::to_string(v) + " excede el rango de la columna " + c.name);
+      out_.i16(static_cast<std::int16_t>(v));
+      break;
+    case FieldType::Int32:
+      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw Error("El valor " + std::to_string(v) + " excede el rango de la columna " + c.name);
+      out_.i32(static_cast<std::int32_t>(v));
+      break;
+    case FieldType::Float:
+    case FieldType::DateTime: out_.f64(static_cast<double>(v)); break;
+    case FieldType::Bool: out_.u8(v != 0 ? 1 : 0); break;
+    default: bytesCell(std::to_string(v)); return;
+  }
+  ++column_;
+}
+
+void PacketWriter::real(double v) {
+  const Column& c = current();
+  switch (c.type) {
+    case FieldType::Int16:
+    case FieldType::Int32:
+      if (!std::isfinite(v)) throw Error("Valor no finito en la columna " + c.name);
+      integer(std::llround(v));
+      return;
+    case FieldType::Float:
+    case FieldType::DateTime: out_.f64(v); break;
+    case FieldType::Bool: out_.u8(v != 0 ? 1 : 0); break;
+    default: bytesCell(Value(v).asText()); return;
+  }
+  ++column_;
+}
+
+void PacketWriter::text(std::string_view v) {
+  const Column& c = current();
+  switch (c.type) {
+    case FieldType::Char:
+    case FieldType::Text:
+    case FieldType::Blob: bytesCell(v); return;
+    default: value(Value(std::string(v))); return;
+  }
+}
+
+void PacketWriter::blob(const void* data, std::size_t size) {
+  bytesCell(std::string_view(static_cast<const char*>(data), size));
+}
+
+void PacketWriter::bytesCell(std::string_view v) {
+  const Column& c = current();
+  if (c.type != FieldType::Char && c.type != FieldType::Text && c.type != FieldType::Blob)
+    throw Error("La columna " + c.name + " no admite texto");
+  if (c.type != FieldType::Blob) {
+    const auto chars = static_cast<std::uint32_t>(utf8Length(v));
+    if (chars > longest_[column_]) longest_[column_] = chars;
+  }
+  out_.varint(v.size());
+  out_.raw(v.data(), v.size());
+  ++column_;
+}
+
+void PacketWriter::value(const Value& v) {
+  const Column& c = current();
+  if (v.isMissing()) return null();
+  switch (c.type) {
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::Bool: return integer(v.asInteger());
+    case FieldType::Float:
+    case FieldType::DateTime: return real(v.asDouble());
+    case FieldType::Blob:
+      if (v.type() == ValueType::Blob) return blob(v.asBlob().data(), v.asBlob().size());
+      return bytesCell(v.asText());
+    default: return bytesCell(v.asText());
+  }
+}
+
+void PacketWriter::endRow() {
+  if (column_ != columns_.size()) throw Error("Fila incompleta en el paquete de datos");
+  ++rows_;
+}
+
+void PacketWriter::finish() {
+  out_.patchU32(rowCountOffset_, static_cast<std::uint32_t>(rows_));
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].type == FieldType::Text && columns_[i].size == 0)
+      out_.patchU32(sizeOffsets_[i], longest_[i] == 0 ? 1 : longest_[i]);
+  }
+}
+
+void writeDataPacket(Writer& out, const DataPacket& packet) {
+  PacketWriter writer(out, packet.columns);
+  for (std::size_t r = 0; r < packet.rowCount(); ++r) {
+    writer.beginRow();
+    for (std::size_t c = 0; c < packet.columns.size(); ++c) writer.value(packet.at(r, c));
+    writer.endRow();
+  }
+  writer.finish();
+}
+
+DataPacket readDataPacket(Reader& in) {
+  DataPacket packet;
+  const std::uint32_t columns = in.count(10);
+  if (columns > kMaxColumns) throw ProtocolError("Paquete con demasiadas columnas");
+  for (std::uint32_t i = 0; i < columns; ++i) {
+    Column c;
+    c.name = in.text();
+    const std::uint8_t type = in.u8();
+    if (!knownFieldType(type)) throw ProtocolError("Tipo de columna desconocido: " + std::to_string(type));
+    c.type = static_cast<FieldType>(type);
+    c.size = in.u32();
+    c.flags = in.u8();
+    packet.columns.push_back(std::move(c));
+  }
+  const std::size_t bitmapBytes = (columns + 7) / 8;
+  const std::uint32_t rows = in.count(bitmapBytes);
+  if (columns == 0 && rows != 0) throw ProtocolError("Filas sin columnas");
+  if (static_cast<std::size_t>(rows) * columns > kMaxCells)
+    throw ProtocolError("Paquete con demasiadas celdas");
+  packet.cells.reserve(std::min(static_cast<std::size_t>(rows) * columns, in.remaining()));
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const std::string_view bitmap = in.raw(bitmapBytes);
+    for (std::uint32_t c = 0; c < columns; ++c) {
+      const bool isNull = (static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1;
+      packet.cells.push_back(isNull ? Value::null() : readCell(in, packet.columns[c].type));
+    }
+  }
+  return packet;
+}
+
+}  // namespace wire
