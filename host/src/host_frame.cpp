@@ -49,6 +49,7 @@ void THostFrame::LoadModule(const std::string& name, const std::string& searchPa
     window->setParent(this);
     window->move(0, 0);
     window->show();
+    setWindowTitle(window->windowTitle());
     resize(size);
 }
 

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The readings chosen where the grammar leaves room:
         Case{u" a b", u"a; b", u""},            // a leading blank makes no empty item
         Case{u"a \"b c", u"a; b c", u""},       // an unclosed phrase runs to the end
-        Case{u"ab\"cd ef\" g", u"ab; cd ef; g", u""}));  // a quote inside a word opens a phrase
+        Case{u"ab\"cd ef\" g", u"ab; cd ef; g", u""}),  // a quote inside a word opens a phrase
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(SepararParametros, EachParseMakesANewListAndAnEarlierHolderKeepsItsOwn)
 {

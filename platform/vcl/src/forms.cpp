@@ -63,6 +63,21 @@ TCustomForm::~TCustomForm()
     DestroyComponents();
 }
 
+namespace {
+
+// The class library's rule for creation handlers: an error is shown, and the object stays.
+void runCreationHandler(const TNotifyEvent& handler, TComponent* sender)
+{
+    if (!handler) return;
+    try {
+        handler(sender);
+    } catch (const std::exception& e) {
+        if (Application) Application->HandleException(e);
+    }
+}
+
+}  // namespace
+
 void TCustomForm::AfterConstruction()
 {
     DoCreate();
@@ -70,13 +85,7 @@ void TCustomForm::AfterConstruction()
 
 void TCustomForm::DoCreate()
 {
-    if (!OnCreate) return;
-    try {
-        OnCreate(this);
-    } catch (const std::exception& e) {
-        // The class library's rule for creation handlers: shown, and the form stays created.
-        if (Application) Application->HandleException(e);
-    }
+    runCreationHandler(OnCreate, this);
 }
 
 void TCustomForm::SetModalResult(TModalResult result)
@@ -146,10 +155,5 @@ TDataModule::~TDataModule()
 
 void TDataModule::AfterConstruction()
 {
-    if (!OnCreate) return;
-    try {
-        OnCreate(this);
-    } catch (const std::exception& e) {
-        if (Application) Application->HandleException(e);
-    }
+    runCreationHandler(OnCreate, this);
 }
