@@ -1,0 +1,65 @@
+// TClientDataSet: rows fetched from a provider of the application server and held in memory,
+// with a log of the changes made since, which ApplyUpdates sends back as a delta.
+#pragma once
+
+#include "db/app_server.h"
+#include "db/change_log.h"
+#include "db/dataset.h"
+#include "db/params.h"
+#include "db/record_store.h"
+
+class TClientDataSet : public TDataSet {
+public:
+    explicit TClientDataSet(TComponent* owner) : TDataSet(owner) {}
+    ~TClientDataSet() override;
+
+    UnicodeString ProviderName;
+    virtual UnicodeString CommandText() const { return commandText_; }
+    virtual void SetCommandText(UnicodeString text) { commandText_ = std::move(text); }
+    TParams Params;
+
+    // Not owned. A server that is a component is forgotten when it is freed.
+    IAppServer* RemoteServer() const { return remoteServer_; }
+    void SetRemoteServer(IAppServer* server);
+
+    // Changes made since the rows were fetched or last applied.
+    int ChangeCount() const { return log_.Count(); }
+    bool UpdatesPending() const { return log_.Count() > 0; }
+    // Sends the changes; those the server took leave the log, the failed ones stay. Raises
+    // EReconcileError with the server's first message when a change failed.
+    int ApplyUpdates(int maxErrors);
+    // Undoes every logged change.
+    void CancelUpdates();
+    // Takes the changes as the new original rows, without sending them.
+    void MergeChangeLog();
+    // The delta that ApplyUpdates would send.
+    TDelta Delta() const;
+
+    // Memory held by the rows, for measurements.
+    size_t DataBytes() const { return store_.BytesHeld() + store_.RowCount() * sizeof(RecordStore::Location); }
+
+protected:
+    void openStorage() override;
+    void closeStorage() override;
+    int storageCount() const override { return static_cast<int>(store_.RowCount()); }
+    void loadRecord(int row, RecordBuffer& buffer) const override;
+    void storeRecord(int row, const RecordBuffer& buffer, bool inserted) override;
+    void removeRecord(int row) override;
+    FieldCell storedCell(int row, const TField& field) const override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    void bindFields();
+    void createFieldsFromColumns();
+    IAppServer& server() const;
+    Variant cellVariant(RecordStore::Location record, const TField& field) const;
+    TDeltaRow deltaRow(const ChangeLog::Entry& entry) const;
+
+    UnicodeString commandText_;
+    IAppServer* remoteServer_ = nullptr;
+    TComponent* remoteComponent_ = nullptr;  // the same server, when it is a component
+    RecordStore store_;
+    std::vector<int> columnOfField_;  // by field index; -1 for calculated fields
+    std::vector<int> fieldOfColumn_;  // by column; -1 for columns without a field
+    ChangeLog log_;
+};

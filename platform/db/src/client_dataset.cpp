@@ -1,0 +1,263 @@
+#include "db/client_dataset.h"
+
+#include <unordered_map>
+
+#include "db/fields.h"
+#include "messages.h"
+#include "rtl/exceptions.h"
+
+TClientDataSet::~TClientDataSet()
+{
+    closeQuietly();
+    if (remoteComponent_) RemoveFreeNotification(remoteComponent_);
+}
+
+void TClientDataSet::SetRemoteServer(IAppServer* server)
+{
+    if (remoteComponent_) RemoveFreeNotification(remoteComponent_);
+    remoteServer_ = server;
+    remoteComponent_ = dynamic_cast<TComponent*>(server);
+    if (remoteComponent_) FreeNotification(remoteComponent_);
+}
+
+void TClientDataSet::Notification(TComponent* component, TOperation operation)
+{
+    TDataSet::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == remoteComponent_) {
+        remoteComponent_ = nullptr;
+        remoteServer_ = nullptr;
+    }
+}
+
+IAppServer& TClientDataSet::server() const
+{
+    if (!remoteServer_)
+        raiseDatabaseError(u"El conjunto de datos " + dbmsg::dataSetName(this) +
+                           u" no tiene servidor remoto");
+    if (ProviderName.empty())
+        raiseDatabaseError(u"El conjunto de datos " + dbmsg::dataSetName(this) +
+                           u" no tiene nombre de proveedor");
+    return *remoteServer_;
+}
+
+// ---- Opening ----
+
+void TClientDataSet::openStorage()
+{
+    TDataPacket packet = server().GetRecords(ProviderName, CommandText(), Params);
+    store_ = std::move(packet.Store());
+    log_.Clear();
+    try {
+        bindFields();
+    } catch (...) {
+        closeStorage();
+        throw;
+    }
+}
+
+void TClientDataSet::closeStorage()
+{
+    store_ = RecordStore();
+    log_.Clear();
+    columnOfField_.clear();
+    fieldOfColumn_.clear();
+}
+
+namespace {
+
+TField* makeField(TComponent* owner, const TPacketColumn& column)
+{
+    switch (column.DataType) {
+    case ftSmallint:
+    case ftBoolean: return new TSmallintField(owner);
+    case ftInteger: return new TIntegerField(owner);
+    case ftFloat: return new TFloatField(owner);
+    case ftDateTime: return new TDateTimeField(owner);
+    case ftBlob: return new TBlobField(owner);
+    default: return new TStringField(owner, column.Size);
+    }
+}
+
+}  // namespace
+
+void TClientDataSet::createFieldsFromColumns()
+{
+    for (const TPacketColumn& column : store_.Columns()) {
+        TField* field = makeField(this, column);  // owned by the dataset, freed at Close
+        field->SetFieldName(column.Name);
+        field->ProviderFlags = column.ProviderFlags;
+        addAutoField(field);
+    }
+}
+
+void TClientDataSet::bindFields()
+{
+    if (FieldCount() == 0) createFieldsFromColumns();
+    const auto& fields = fieldList();
+    columnOfField_.assign(fields.size(), -1);
+    fieldOfColumn_.assign(store_.ColumnCount(), -1);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i]->Calculated()) continue;
+        int column = store_.ColumnIndex(fields[i]->FieldName());
+        if (column < 0) raiseDatabaseError(dbmsg::fieldNotFound(fields[i]->FieldName(), this));
+        columnOfField_[i] = column;
+        fieldOfColumn_[static_cast<size_t>(column)] = static_cast<int>(i);
+    }
+}
+
+// ---- Records ----
+
+void TClientDataSet::loadRecord(int row, RecordBuffer& buffer) const
+{
+    RecordStore::Location at = store_.RowLocation(static_cast<size_t>(row));
+    const auto& fields = fieldList();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int column = columnOfField_[i];
+        if (column >= 0) buffer.cells[i] = fields[i]->normalize(store_.Cell(at, static_cast<size_t>(column)));
+    }
+}
+
+FieldCell TClientDataSet::storedCell(int row, const TField& field) const
+{
+    int column = columnOfField_[static_cast<size_t>(field.Index())];
+    if (column < 0) return TDataSet::storedCell(row, field);
+    return field.normalize(store_.Cell(store_.RowLocation(static_cast<size_t>(row)), static_cast<size_t>(column)));
+}
+
+void TClientDataSet::storeRecord(int row, const RecordBuffer& buffer, bool inserted)
+{
+    auto at = static_cast<size_t>(row);
+    RecordStore::Location before = inserted ? ChangeLog::kNoRecord : store_.RowLocation(at);
+    std::vector<const FieldCell*> cells(store_.ColumnCount(), nullptr);
+    std::vector<FieldCell> unseen(store_.ColumnCount());  // columns that no field shows keep their value
+    for (size_t c = 0; c < cells.size(); ++c) {
+        int field = fieldOfColumn_[c];
+        if (field >= 0) {
+            cells[c] = &buffer.cells[static_cast<size_t>(field)];
+        } else if (!inserted) {
+            unseen[c] = store_.Cell(before, c);
+            cells[c] = &unseen[c];
+        }
+    }
+    RecordStore::Location record = store_.Encode(cells, 0);
+    uint32_t tag = inserted ? log_.Inserted(record) : log_.Modified(store_.Tag(before), before);
+    log_.SetCurrent(tag, record);
+    store_.SetTag(record, tag);
+    if (inserted)
+        store_.InsertRow(at, record);
+    else
+        store_.SetRow(at, record);
+}
+
+void TClientDataSet::removeRecord(int row)
+{
+    auto at = static_cast<size_t>(row);
+    RecordStore::Location record = store_.RowLocation(at);
+    log_.Deleted(store_.Tag(record), record, static_cast<uint32_t>(row));
+    store_.RemoveRow(at);
+}
+
+// ---- Change log ----
+
+Variant TClientDataSet::cellVariant(RecordStore::Location record, const TField& field) const
+{
+    auto column = static_cast<size_t>(columnOfField_[static_cast<size_t>(field.Index())]);
+    return field.VariantOf(field.normalize(store_.Cell(record, column)));
+}
+
+TDeltaRow TClientDataSet::deltaRow(const ChangeLog::Entry& entry) const
+{
+    TDeltaRow row;
+    row.UpdateKind = entry.kind;
+    const auto& fields = fieldList();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int column = columnOfField_[i];
+        if (column < 0) continue;  // calculated fields exist only here
+        const TField& f = *fields[i];
+        TDeltaField d{f.FieldName(), f.ProviderFlags, Variant(), Variant()};
+        if (entry.kind != ukInsert) d.OldValue = cellVariant(entry.original, f);
+        bool changed = entry.kind == ukInsert ||
+                       (entry.kind == ukModify &&
+                        !(store_.Cell(entry.original, static_cast<size_t>(column)) ==
+                          store_.Cell(entry.current, static_cast<size_t>(column))));
+        if (changed) d.NewValue = cellVariant(entry.current, f);
+        row.Fields.push_back(std::move(d));
+    }
+    return row;
+}
+
+TDelta TClientDataSet::Delta() const
+{
+    TDelta delta;
+    for (const ChangeLog::Entry& e : log_.Entries())
+        if (e.live) delta.push_back(deltaRow(e));
+    return delta;
+}
+
+int TClientDataSet::ApplyUpdates(int maxErrors)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (log_.Empty()) return 0;
+    IAppServer& s = server();
+    TDelta delta;
+    std::vector<size_t> entryOf;
+    const auto& entries = log_.Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].live) continue;
+        delta.push_back(deltaRow(entries[i]));
+        entryOf.push_back(i);
+    }
+    TApplyResult result = s.ApplyUpdates(ProviderName, delta, maxErrors);
+    std::vector<bool> done(entries.size(), false);
+    if (result.Committed) {
+        for (size_t i : entryOf) done[i] = true;
+        for (const TReconcileErrorInfo& e : result.Errors)
+            if (e.Row >= 0 && static_cast<size_t>(e.Row) < entryOf.size()) done[entryOf[static_cast<size_t>(e.Row)]] = false;
+    }
+    log_.Remove(done, store_);
+    if (!result.Errors.empty()) throw EReconcileError(result.Errors.front().Message);
+    if (!result.Committed)
+        throw EReconcileError(u"El servidor no aplicó los cambios de " + dbmsg::dataSetName(this));
+    return 0;
+}
+
+void TClientDataSet::MergeChangeLog()
+{
+    std::vector<bool> all(log_.Entries().size(), true);
+    log_.Remove(all, store_);
+}
+
+void TClientDataSet::CancelUpdates()
+{
+    checkActive();
+    Cancel();
+    if (log_.Empty()) return;
+    auto& rows = store_.Rows();
+    std::unordered_map<RecordStore::Location, size_t> rowOf;
+    rowOf.reserve(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) rowOf.emplace(rows[r], r);
+    std::vector<bool> drop(rows.size(), false);
+    const auto& entries = log_.Entries();
+    for (const ChangeLog::Entry& e : entries) {
+        if (!e.live || e.kind == ukDelete) continue;
+        size_t r = rowOf.at(e.current);
+        if (e.kind == ukInsert)
+            drop[r] = true;
+        else
+            rows[r] = e.original;
+    }
+    std::vector<RecordStore::Location> kept;
+    kept.reserve(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (!drop[r]) kept.push_back(rows[r]);
+    // Undone in reverse order, each deleted row goes back where it was when it was deleted.
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        if (!e->live || e->kind != ukDelete) continue;
+        size_t at = std::min<size_t>(e->deletedAt, kept.size());
+        kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(at), e->original);
+    }
+    rows = std::move(kept);
+    log_.Clear();
+    resync();
+}

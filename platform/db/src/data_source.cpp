@@ -1,0 +1,101 @@
+#include "db/data_source.h"
+
+#include <algorithm>
+
+TDataSource::~TDataSource()
+{
+    for (TDataLink* link : std::vector<TDataLink*>(links_)) {
+        link->source_ = nullptr;
+        link->activeChanged(false);
+    }
+    links_.clear();
+    if (dataSet_) dataSet_->removeDataSource(this);
+}
+
+void TDataSource::SetDataSet(TDataSet* dataSet)
+{
+    if (dataSet == dataSet_) return;
+    if (dataSet_) {
+        dataSet_->removeDataSource(this);
+        RemoveFreeNotification(dataSet_);
+    }
+    dataSet_ = dataSet;
+    if (dataSet_) {
+        dataSet_->addDataSource(this);
+        FreeNotification(dataSet_);
+        if (dataSet_->Active()) dataSet_->syncWindow();
+    }
+    notifyActive();
+}
+
+void TDataSource::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (dataSet_ && dataSet_->Active()) dataSet_->syncWindow();
+    notifyActive();
+}
+
+TDataSetState TDataSource::State() const
+{
+    return dataSet_ && enabled_ ? dataSet_->State() : dsInactive;
+}
+
+void TDataSource::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation != TOperation::opRemove || component != dataSet_) return;
+    dataSet_ = nullptr;
+    notifyActive();
+}
+
+void TDataSource::addLink(TDataLink* link)
+{
+    links_.push_back(link);
+    link->source_ = this;
+    if (dataSet_ && dataSet_->Active()) {
+        link->firstRecord_ = std::max(0, dataSet_->current_);
+        dataSet_->syncWindow();
+    }
+    link->activeChanged(dataSet_ && enabled_ && dataSet_->Active());
+}
+
+void TDataSource::removeLink(TDataLink* link)
+{
+    std::erase(links_, link);
+    link->source_ = nullptr;
+    link->activeChanged(false);
+    if (dataSet_ && dataSet_->Active()) dataSet_->syncWindow();
+}
+
+void TDataSource::notifyActive()
+{
+    bool active = dataSet_ && enabled_ && dataSet_->Active();
+    for (TDataLink* link : std::vector<TDataLink*>(links_)) link->activeChanged(active);
+    if (OnStateChange) OnStateChange();
+}
+
+void TDataSource::dataEvent(TDataEvent event, TField* field, int distance)
+{
+    if (event == deUpdateState) {
+        notifyActive();
+        return;
+    }
+    if (!enabled_) return;
+    switch (event) {
+    case deFieldChange:
+    case deRecordChange:
+        if (OnDataChange) OnDataChange(field);
+        break;
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange:
+        if (OnDataChange) OnDataChange(nullptr);
+        break;
+    case deUpdateRecord:
+        if (OnUpdateData) OnUpdateData();
+        break;
+    default: break;
+    }
+    for (TDataLink* link : std::vector<TDataLink*>(links_)) link->dataEvent(event, field, distance);
+}

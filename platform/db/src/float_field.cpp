@@ -1,0 +1,36 @@
+#include "db/float_field.h"
+
+#include <cmath>
+
+#include "rtl/sysutils.h"
+
+UnicodeString TFloatField::textOf(const FieldCell& cell, bool display) const
+{
+    const UnicodeString& format = display ? DisplayFormat : EditFormat;
+    if (format.empty()) return FloatToStr(cell.r);
+    return FormatFloat(format, cell.r);
+}
+
+FieldCell TFloatField::cellFromText(std::u16string_view text) const
+{
+    if (Trim(text).empty()) return FieldCell{};
+    double v = 0;
+    if (!TryStrToFloat(text, v)) raiseConvert(text, u"numérico");
+    return cellFromFloat(v);
+}
+
+FieldCell TFloatField::cellFromInteger(int64_t value) const
+{
+    return FieldCell::ofReal(static_cast<double>(value));
+}
+
+FieldCell TFloatField::cellFromFloat(double value) const
+{
+    if (!std::isfinite(value)) raiseRange(FloatToStr(value), u"de los números finitos");
+    return FieldCell::ofReal(value);
+}
+
+Variant TFloatField::variantOf(const FieldCell& cell) const
+{
+    return Variant(cell.r);
+}

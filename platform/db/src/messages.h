@@ -1,0 +1,23 @@
+// The layer's own user-visible texts, in one place so that their wording stays uniform.
+#pragma once
+
+#include "rtl/ustring.h"
+
+class TDataSet;
+class TField;
+
+namespace dbmsg {
+
+UnicodeString quoted(std::u16string_view text);
+UnicodeString dataSetName(const TDataSet* dataSet);
+
+UnicodeString notEditing(const TDataSet* dataSet);
+UnicodeString fieldNotFound(std::u16string_view field, const TDataSet* dataSet);
+UnicodeString required(const TField& field);
+UnicodeString readOnly(const TField& field);
+UnicodeString calcStateWrite(const TField& field);
+UnicodeString invalidValue(const TField& field, std::u16string_view text, std::u16string_view what);
+UnicodeString outOfRange(const TField& field, std::u16string_view value, std::u16string_view range);
+UnicodeString noConversion(const TField& field, std::u16string_view what);
+
+}  // namespace dbmsg
