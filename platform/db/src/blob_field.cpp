@@ -11,7 +11,7 @@ void TBlobField::SetAsBytes(const ByteBlock& value)
     SetAsVariant(Variant(value));
 }
 
-UnicodeString TBlobField::textOf(const FieldCell& cell, bool) const
+UnicodeString TBlobField::textOf(const FieldCell& cell, TextUse) const
 {
     return AnsiToUnicode(cell.bytes);
 }

@@ -1,7 +1,15 @@
 #include "db/data_packet.h"
 
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+
 void TDataPacket::AddVariant(const Variant& value)
 {
+    if (VarType(value) == (varArray | varByte)) {
+        const ByteBlock& bytes = value.AsBytes();
+        AddBlob(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return;
+    }
     switch (VarType(value) & varTypeMask) {
     case varEmpty:
     case varNull: AddNull(); return;
@@ -14,10 +22,9 @@ void TDataPacket::AddVariant(const Variant& value)
     case varDate: AddDateTime(value.AsDateTime()); return;
     case varOleStr:
     case varUString: AddAnsiText(UnicodeToAnsi(value.AsString())); return;
-    default: break;
+    default: throw EDatabaseError(u"Un valor de tipo " + IntToStr(VarType(value)) +
+                                  u" no cabe en un paquete de datos");
     }
-    const ByteBlock& bytes = value.AsBytes();
-    AddBlob(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void TDataPacket::AddRow(std::initializer_list<Variant> cells)

@@ -4,9 +4,9 @@
 
 #include "rtl/sysutils.h"
 
-UnicodeString TDateTimeField::textOf(const FieldCell& cell, bool display) const
+UnicodeString TDateTimeField::textOf(const FieldCell& cell, TextUse use) const
 {
-    if (display && !DisplayFormat.empty()) return FormatDateTime(DisplayFormat, TDateTime(cell.r));
+    if (use == TextUse::Display && !DisplayFormat.empty()) return FormatDateTime(DisplayFormat, TDateTime(cell.r));
     return DateTimeToStr(TDateTime(cell.r));
 }
 

@@ -84,7 +84,7 @@ Variant TField::VariantOf(const FieldCell& cell) const
 UnicodeString TField::AsString() const
 {
     const FieldCell* c = cell();
-    return c && !c->isNull() ? textOf(*c, false) : UnicodeString();
+    return c && !c->isNull() ? textOf(*c, TextUse::Value) : UnicodeString();
 }
 
 void TField::SetAsString(const UnicodeString& value)
@@ -136,6 +136,11 @@ Variant TField::AsVariant() const
 
 void TField::SetAsVariant(const Variant& value)
 {
+    if (VarType(value) == (varArray | varByte)) {
+        const ByteBlock& bytes = value.AsBytes();
+        assign(FieldCell::ofBytes(std::string(bytes.begin(), bytes.end())));
+        return;
+    }
     switch (VarType(value) & varTypeMask) {
     case varEmpty:
     case varNull: Clear(); return;
@@ -148,24 +153,20 @@ void TField::SetAsVariant(const Variant& value)
     case varDate: assign(cellFromDateTime(value.AsDateTime())); return;
     default: break;
     }
-    if (value.IsArray()) raiseNoConversion(u"matriz");
-    if (VarType(value) == varOleStr || VarType(value) == varUString) {
-        SetAsString(value.AsString());
-        return;
-    }
-    const ByteBlock& bytes = value.AsBytes();
-    assign(FieldCell::ofBytes(std::string(bytes.begin(), bytes.end())));
+    if (VarType(value) != varOleStr && VarType(value) != varUString) raiseNoConversion(u"matriz");
+    SetAsString(value.AsString());
 }
 
 UnicodeString TField::DisplayText() const
 {
     const FieldCell* c = cell();
-    return c && !c->isNull() ? textOf(*c, true) : UnicodeString();
+    return c && !c->isNull() ? textOf(*c, TextUse::Display) : UnicodeString();
 }
 
 UnicodeString TField::Text() const
 {
-    return AsString();
+    const FieldCell* c = cell();
+    return c && !c->isNull() ? textOf(*c, TextUse::Edit) : UnicodeString();
 }
 
 FieldCell TField::cellFromInteger(int64_t) const

@@ -4,10 +4,10 @@
 
 #include "rtl/sysutils.h"
 
-UnicodeString TFloatField::textOf(const FieldCell& cell, bool display) const
+UnicodeString TFloatField::textOf(const FieldCell& cell, TextUse use) const
 {
-    const UnicodeString& format = display ? DisplayFormat : EditFormat;
-    if (format.empty()) return FloatToStr(cell.r);
+    const UnicodeString& format = use == TextUse::Display ? DisplayFormat : EditFormat;
+    if (use == TextUse::Value || format.empty()) return FloatToStr(cell.r);
     return FormatFloat(format, cell.r);
 }
 

@@ -9,10 +9,10 @@ TIntegerField::TIntegerField(TComponent* owner, TFieldType type, int64_t min, in
 {
 }
 
-UnicodeString TIntegerField::textOf(const FieldCell& cell, bool display) const
+UnicodeString TIntegerField::textOf(const FieldCell& cell, TextUse use) const
 {
-    const UnicodeString& format = display ? DisplayFormat : EditFormat;
-    if (format.empty()) return IntToStr(cell.i);
+    const UnicodeString& format = use == TextUse::Display ? DisplayFormat : EditFormat;
+    if (use == TextUse::Value || format.empty()) return IntToStr(cell.i);
     return FormatFloat(format, static_cast<double>(cell.i));
 }
 

@@ -33,7 +33,7 @@ FieldCell TStringField::normalize(FieldCell cell) const
     return cell;
 }
 
-UnicodeString TStringField::textOf(const FieldCell& cell, bool) const
+UnicodeString TStringField::textOf(const FieldCell& cell, TextUse) const
 {
     return AnsiToUnicode(cell.bytes);
 }

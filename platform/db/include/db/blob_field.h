@@ -11,7 +11,7 @@ public:
     void SetAsBytes(const ByteBlock& value);
 
 protected:
-    UnicodeString textOf(const FieldCell& cell, bool display) const override;
+    UnicodeString textOf(const FieldCell& cell, TextUse use) const override;
     FieldCell cellFromText(std::u16string_view text) const override;
     Variant variantOf(const FieldCell& cell) const override;
 };

@@ -9,7 +9,7 @@ public:
     explicit TDateTimeField(TComponent* owner) : TField(owner, ftDateTime, FieldCell::Real) {}
 
 protected:
-    UnicodeString textOf(const FieldCell& cell, bool display) const override;
+    UnicodeString textOf(const FieldCell& cell, TextUse use) const override;
     FieldCell cellFromText(std::u16string_view text) const override;
     FieldCell cellFromFloat(double value) const override;
     FieldCell cellFromDateTime(TDateTime value) const override;

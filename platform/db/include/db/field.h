@@ -79,8 +79,11 @@ public:
 protected:
     TField(TComponent* owner, TFieldType type, FieldCell::Kind kind);
 
+    // Value: AsString; Display: DisplayText (DisplayFormat); Edit: Text (EditFormat).
+    enum class TextUse { Value, Display, Edit };
+
     // Per type: how a cell reads and how values become cells. Errors name the field.
-    virtual UnicodeString textOf(const FieldCell& cell, bool display) const = 0;
+    virtual UnicodeString textOf(const FieldCell& cell, TextUse use) const = 0;
     virtual FieldCell cellFromText(std::u16string_view text) const = 0;
     virtual FieldCell cellFromInteger(int64_t value) const;
     virtual FieldCell cellFromFloat(double value) const;

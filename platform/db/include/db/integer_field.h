@@ -13,7 +13,7 @@ public:
 protected:
     TIntegerField(TComponent* owner, TFieldType type, int64_t min, int64_t max);
 
-    UnicodeString textOf(const FieldCell& cell, bool display) const override;
+    UnicodeString textOf(const FieldCell& cell, TextUse use) const override;
     FieldCell cellFromText(std::u16string_view text) const override;
     FieldCell cellFromInteger(int64_t value) const override;
     FieldCell cellFromFloat(double value) const override;

@@ -15,7 +15,7 @@ public:
     FieldCell normalize(FieldCell cell) const override;
 
 protected:
-    UnicodeString textOf(const FieldCell& cell, bool display) const override;
+    UnicodeString textOf(const FieldCell& cell, TextUse use) const override;
     FieldCell cellFromText(std::u16string_view text) const override;
     FieldCell cellFromInteger(int64_t value) const override;
     FieldCell cellFromFloat(double value) const override;
