@@ -3,12 +3,111 @@
 #include <algorithm>
 
 #include <QFont>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
 
+#include "vcl/application.h"
 #include "vcl/qt_text.h"
 
-TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {}
+namespace {
+
+// Marks a widget as the widget of a control, so a press that Qt hands on to the parent is
+// not taken for a press on the parent's control.
+constexpr const char* kControlProperty = "vclControl";
+
+bool belongsToOtherControl(QWidget* watched, QPoint pos)
+{
+    for (QWidget* w = watched->childAt(pos); w && w != watched; w = w->parentWidget())
+        if (w->property(kControlProperty).toBool()) return true;
+    return false;
+}
+
+TMouseButton mouseButton(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton) return TMouseButton::mbRight;
+    if (button == Qt::MiddleButton) return TMouseButton::mbMiddle;
+    return TMouseButton::mbLeft;
+}
+
+TShiftState shiftState(const QMouseEvent& e)
+{
+    TShiftState s = 0;
+    if (e.modifiers() & Qt::ShiftModifier) s |= ssShift;
+    if (e.modifiers() & Qt::AltModifier) s |= ssAlt;
+    if (e.modifiers() & Qt::ControlModifier) s |= ssCtrl;
+    if (e.buttons() & Qt::LeftButton) s |= ssLeft;
+    if (e.buttons() & Qt::RightButton) s |= ssRight;
+    if (e.buttons() & Qt::MiddleButton) s |= ssMiddle;
+    if (e.type() == QEvent::MouseButtonDblClick) s |= ssDouble;
+    return s;
+}
+
+}  // namespace
+
+// Lives as a child of the watched widget, so it goes with it.
+class TControlMouseWatcher : public QObject {
+public:
+    TControlMouseWatcher(TControl& control, QWidget* watched) : QObject(watched), control_(control)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QPoint pos = mouse->position().toPoint();
+        if (!widget->isEnabled() || belongsToOtherControl(widget, pos)) return false;
+        // Positions are the control's own, also when the press came on an inner viewport.
+        QPoint at = control_.Widget() ? widget->mapTo(control_.Widget(), pos) : pos;
+        TMouseButton button = mouseButton(mouse->button());
+        TShiftState shift = shiftState(*mouse);
+        bool dbl = type == QEvent::MouseButtonDblClick;
+        vcl::RunGuarded([&] {
+            control_.MouseDown(button, shift, at.x(), at.y());
+            if (dbl && button == TMouseButton::mbLeft) control_.DblClick();
+        });
+        return false;
+    }
+
+private:
+    TControl& control_;
+};
+
+void vcl::RunGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        if (Application) Application->HandleCurrentException();
+    }
+}
+
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget)
+{
+    if (!widget) return;
+    widget->setProperty(kControlProperty, true);
+    watchMouse(widget);
+}
+
+void TControl::watchMouse(QWidget* widget)
+{
+    new TControlMouseWatcher(*this, widget);  // owned by the widget
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick) OnDblClick(this);
+}
 
 TControl::~TControl()
 {

@@ -1,5 +1,6 @@
 #include "vcl/forms.h"
 
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -7,6 +8,64 @@
 #include "rtl/exceptions.h"
 #include "vcl/application.h"
 #include "vcl/menus.h"
+
+int vcl::DialogKeyOf(const QKeyEvent& e)
+{
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return 0;
+    if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) return VK_RETURN;
+    if (e.key() == Qt::Key_Escape) return VK_ESCAPE;
+    return 0;
+}
+
+namespace {
+
+// Enter and Esc that no control of the form used reach the form's dialog keys.
+class DialogKeyFilter : public QObject {
+public:
+    DialogKeyFilter(TCustomForm& form, QWidget* window) : QObject(window), form_(form)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        int key = vcl::DialogKeyOf(*static_cast<QKeyEvent*>(event));
+        if (!key) return false;
+        bool taken = false;
+        vcl::RunGuarded([&] { taken = form_.DialogKey(key); });
+        if (taken) event->accept();
+        return taken;
+    }
+
+private:
+    TCustomForm& form_;
+};
+
+bool offerDialogKey(const TWinControl& parent, int key)
+{
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        TControl* c = parent.Controls(i);
+        if (c->DialogKey(key)) return true;
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && offerDialogKey(*w, key)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TCustomForm* GetParentForm(const TControl* control)
+{
+    for (TWinControl* p = control ? control->Parent() : nullptr; p; p = p->Parent())
+        if (auto* form = dynamic_cast<TCustomForm*>(p)) return form;
+    return nullptr;
+}
+
+bool TCustomForm::DialogKey(int key)
+{
+    return offerDialogKey(*this, key);
+}
 
 TCustomForm::TCustomForm(TComponent* owner)
     : TWinControl(owner, new QWidget(nullptr)), client_(new QWidget(Widget()))
@@ -17,6 +76,7 @@ TCustomForm::TCustomForm(TComponent* owner)
     layout->addWidget(client_);
     Widget()->setAttribute(Qt::WA_DeleteOnClose, false);
     Widget()->hide();
+    new DialogKeyFilter(*this, Widget());  // owned by the window
 }
 
 QWidget* TCustomForm::ClientWidget() const

@@ -17,6 +17,29 @@ class TWinControl;
 
 using TNotifyEvent = std::function<void(TComponent* sender)>;
 
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The shift state as the class library spells it: keys and buttons held, and ssDouble for the
+// press that makes a double-click.
+using TShiftState = uint16_t;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16,
+                      ssMiddle = 32, ssDouble = 64;
+
+using TMouseEvent =
+    std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TKeyPressEvent = std::function<void(TComponent* sender, char16_t& key)>;
+
+// The keys a form offers its controls before the focused control sees them.
+constexpr int VK_RETURN = 13;
+constexpr int VK_ESCAPE = 27;
+
+namespace vcl {
+// Runs an event raised from inside Qt's event handling. What escapes it goes to the
+// application's exception handler, as an exception escaping a window procedure does on the
+// platform, so it never unwinds through Qt.
+void RunGuarded(const std::function<void()>& handler);
+}  // namespace vcl
+
 class TControl : public TComponent {
 public:
     ~TControl() override;
@@ -48,8 +71,15 @@ public:
     void SetHint(UnicodeString hint);
 
     TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
     // Runs OnClick as a user's click would.
     virtual void Click();
+    virtual void DblClick();
+
+    // Enter or Esc pressed somewhere in the form, offered to every control of the form before
+    // the focused one sees it; true when this control took it (a default or cancel button).
+    virtual bool DialogKey(int /*key*/) { return false; }
 
     QWidget* Widget() const { return widget_.data(); }
 
@@ -60,9 +90,14 @@ protected:
     virtual void applyColor();
     virtual void applyFont();
     virtual void applyEnabled();
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    // Mouse presses and double-clicks on `widget` (the control's own widget, or the viewport
+    // of a scrolled one) reach MouseDown and DblClick.
+    void watchMouse(QWidget* widget);
 
 private:
     friend class TWinControl;
+    friend class TControlMouseWatcher;
     QPointer<QWidget> widget_;
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

@@ -7,6 +7,7 @@
 
 #include "vcl/controls.h"
 
+class QKeyEvent;
 class QWidget;
 class TMainMenu;
 
@@ -54,6 +55,10 @@ public:
     void SetClientHeight(int v) override;
     void SetBounds(int left, int top, int width, int height) override;
 
+    // Offers Enter or Esc to the form's controls, depth first in child order; true when one
+    // of them (its default or cancel button) took it.
+    bool DialogKey(int key) override;
+
     // Called by the dialog seam around a modal run; it listens for the result to be set.
     std::function<void()> ModalResultChanged;
     void beginModal();
@@ -70,6 +75,14 @@ private:
     TMainMenu* menu_ = nullptr;
     QWidget* client_;  // child of the form's window, below the menu bar
 };
+
+// The form that holds the control, the nearest one up its parents; null when there is none.
+TCustomForm* GetParentForm(const TControl* control);
+
+namespace vcl {
+// VK_RETURN or VK_ESCAPE for a key a form offers its buttons, else 0.
+int DialogKeyOf(const QKeyEvent& event);
+}  // namespace vcl
 
 class TForm : public TCustomForm {
 public:
