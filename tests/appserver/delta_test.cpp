@@ -1,0 +1,168 @@
+#include "test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using testing_server::TestServer;
+using wire::ChangeKind;
+using wire::DeltaField;
+using wire::DeltaRow;
+using wire::ReconcileKind;
+using wire::Value;
+
+constexpr const char* kFirstKey = "[COD_EMPR=1, FEC_PROC=2024-01-31 00:00:00, COD_EMPL=1001, VAL_TRAN=2500000]";
+
+// The stored movements as the client holds them after opening the dataset.
+wire::DataPacket movements(wire::Client& client) {
+  return client.open("DtsPVexlora", "SELECT * FROM NM_MOVDE ORDER BY VAL_TRAN DESC\r\n");
+}
+
+// Every field with its old value, as a client in where-all mode sends a change.
+DeltaRow change(const wire::DataPacket& p, std::size_t row, ChangeKind kind,
+                const std::map<std::string, Value>& newValues = {}) {
+  DeltaRow delta{kind, {}};
+  for (std::size_t c = 0; c < p.columns.size(); ++c) {
+    auto found = newValues.find(p.columns[c].name);
+    delta.fields.push_back({p.columns[c].name, p.columns[c].flags, p.at(row, c),
+                            found == newValues.end() ? Value() : found->second});
+  }
+  return delta;
+}
+
+DeltaRow insertion(const wire::DataPacket& p, const std::map<std::string, Value>& values) {
+  DeltaRow delta{ChangeKind::Insert, {}};
+  for (const auto& column : p.columns) {
+    auto found = values.find(column.name);
+    if (found != values.end()) delta.fields.push_back({column.name, column.flags, Value(), found->second});
+  }
+  return delta;
+}
+
+std::map<std::string, Value> newMovement(double value) {
+  return {{"ACT_USUA", Value("TESTER")}, {"ACT_HORA", Value::date(45382.25)}, {"ACT_ESTA", Value("A")},
+          {"COD_EMPR", Value(std::int16_t{1})}, {"FEC_PROC", Value::date(45382)}, {"TIP_APLI", Value("N")},
+          {"COD_EMPL", Value(1002.0)}, {"VAL_TRAN", Value(value)}, {"NAT_TRAN", Value("D")}};
+}
+
+TEST(Delta, InsertsChangesAndDeletesInOneApply) {
+  TestServer server;
+  wire::Client client = server.signedIn();
+  const auto p = movements(client);  // 2500000, 1800000, 100000
+  const wire::ApplyResult result = client.apply(
+      "DtsPVexlora", {insertion(p, newMovement(777.5)),
+                      change(p, 0, ChangeKind::Modify, {{"OBS_ERVA", Value("revisado")}, {"VAL_TRAN", Value(2600000.0)}}),
+                      change(p, 2, ChangeKind::Delete)});
+  EXPECT_TRUE(result.committed);
+  EXPECT_EQ(result.appliedRows, 3u);
+  EXPECT_TRUE(result.errors.empty());
+
+  EXPECT_EQ(server.scalar("SELECT FEC_PROC || ' ' || ACT_HORA FROM NM_MOVDE WHERE VAL_TRAN = 777.5"),
+            "2024-03-31 00:00:00 2024-03-31 06:00:00");
+  EXPECT_EQ(server.scalar("SELECT OBS_ERVA FROM NM_MOVDE WHERE VAL_TRAN = 2600000"), "revisado")
+      << "a null old value found its row";
+  EXPECT_EQ(server.scalar("SELECT count(*) FROM NM_MOVDE WHERE VAL_TRAN = 100000"), "0");
+  EXPECT_EQ(server.scalar("SELECT count(*) FROM NM_MOVDE"), "3");
+}
+
+TEST(Delta, ARowAnotherUserChangedComesBackAsAReconcileError) {
+  TestServer server;
+  wire::Client first = server.signedIn();
+  wire::Client second = server.signedIn();
+  const auto seenByFirst = movements(first);
+  const auto seenBySecond = movements(second);
+
+  ASSERT_TRUE(first.apply("DtsPVexlora", {change(seenByFirst, 0, ChangeKind::Modify, {{"NAT_TRAN", Value("C")}})}).committed);
+
+  for (const DeltaRow& stale : {change(seenBySecond, 0, ChangeKind::Modify, {{"OBS_ERVA", Value("mío")}}),
+                                change(seenBySecond, 0, ChangeKind::Delete)}) {
+    const auto result = second.apply("DtsPVexlora", {stale});
+    EXPECT_FALSE(result.committed);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].kind, ReconcileKind::RowChanged);
+    EXPECT_EQ(result.errors[0].message,
+              std::string("El registro ") + kFirstKey + " fue modificado o borrado por otro usuario");
+  }
+  EXPECT_EQ(server.scalar("SELECT NAT_TRAN || coalesce(OBS_ERVA, '-') FROM NM_MOVDE WHERE VAL_TRAN = 2500000"), "C-");
+}
+
+TEST(Delta, ADuplicateKeyIsRefusedNamingTheRecord) {
+  TestServer server;
+  wire::Client client = server.signedIn();
+  const auto p = movements(client);
+  const std::string before = server.snapshot();
+  auto duplicate = newMovement(2500000);
+  duplicate["COD_EMPL"] = Value(1001.0);
+  duplicate["FEC_PROC"] = Value::date(45322);
+  const auto inserted = client.apply("DtsPVexlora", {insertion(p, duplicate)});
+  ASSERT_EQ(inserted.errors.size(), 1u);
+  EXPECT_EQ(inserted.errors[0].kind, ReconcileKind::DuplicateKey);
+  EXPECT_EQ(inserted.errors[0].message, std::string("Ya existe un registro con la llave ") + kFirstKey);
+
+  // Changing a key onto another record's is a duplicate too.
+  const auto moved = client.apply("DtsPVexlora", {change(p, 2, ChangeKind::Modify, {{"VAL_TRAN", Value(2500000.0)}})});
+  ASSERT_EQ(moved.errors.size(), 1u);
+  EXPECT_EQ(moved.errors[0].kind, ReconcileKind::DuplicateKey);
+  EXPECT_EQ(server.snapshot(), before);
+}
+
+TEST(Delta, MaxErrorsDecidesWhatIsKept) {
+  struct Case {
+    std::int32_t maxErrors;
+    bool committed;
+    std::uint32_t applied;
+    std::size_t errors;
+    const char* rowsAfter;
+  };
+  // Two good rows and two failing ones, in the order good, bad, good, bad.
+  const Case cases[] = {
+      {0, false, 0, 1, "3"},
+      {1, false, 0, 2, "3"},
+      {2, true, 2, 2, "5"},
+      {-1, true, 2, 2, "5"},
+  };
+  for (const Case& c : cases) {
+    TestServer server;
+    wire::Client client = server.signedIn();
+    const auto p = movements(client);
+    auto gone = change(p, 2, ChangeKind::Delete);
+    gone.fields[7].oldValue = Value(std::int16_t{99});  // COD_CONC: no such stored row
+    auto duplicate = newMovement(1.0);
+    const auto result = client.apply("DtsPVexlora", {insertion(p, duplicate), insertion(p, duplicate),
+                                                     insertion(p, newMovement(2.0)), gone},
+                                     c.maxErrors);
+    EXPECT_EQ(result.committed, c.committed) << c.maxErrors;
+    EXPECT_EQ(result.appliedRows, c.applied) << c.maxErrors;
+    EXPECT_EQ(result.errors.size(), c.errors) << c.maxErrors;
+    EXPECT_EQ(server.scalar("SELECT count(*) FROM NM_MOVDE"), c.rowsAfter) << c.maxErrors;
+  }
+}
+
+TEST(Delta, OnlyRealColumnsOfTheMovementTableAreWritten) {
+  TestServer server;
+  wire::Client client = server.signedIn();
+  const auto p = movements(client);
+  const std::string before = server.snapshot();
+  for (const char* field : {"NO_EXISTE", "VAL_TRAN\" = 0 --", "rowid"}) {
+    auto row = change(p, 0, ChangeKind::Modify);
+    row.fields.push_back({field, wire::ProviderFlags::Update, Value(), Value(1)});
+    const auto result = client.apply("DtsPVexlora", {row});
+    ASSERT_EQ(result.errors.size(), 1u) << field;
+    EXPECT_EQ(result.errors[0].kind, ReconcileKind::Refused) << field;
+  }
+  EXPECT_EQ(server.snapshot(), before);
+  EXPECT_THROW(client.apply("DtsPBiEmple", {change(p, 0, ChangeKind::Delete)}), wire::ServerError);
+
+  // Letter case of field names does not matter.
+  auto lower = change(p, 0, ChangeKind::Modify);
+  for (auto& f : lower.fields) {
+    for (char& ch : f.name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (f.name == "obs_erva") f.newValue = Value("minúsculas");
+  }
+  EXPECT_TRUE(client.apply("DtsPVexlora", {lower}).committed);
+  EXPECT_EQ(server.scalar("SELECT OBS_ERVA FROM NM_MOVDE WHERE VAL_TRAN = 2500000"), "minúsculas");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+-- Two companies, enough rows to tell each query's conditions apart.
+INSERT INTO GN_EMPRE VALUES (1, 'UNO', 'Empresa Uno S.A.', X'424D0102', 900111222, 169);
+INSERT INTO GN_EMPRE VALUES (2, 'DOS', 'Empresa Dos Ltda.', NULL, 800333444, 169);
+INSERT INTO NM_PARIC VALUES (1, 'S', 'U', 'S', 1, 'S', 1, 'OR', 2, 'TESTER', '2024-01-02 08:00:00', 'A', 'S', 'S', 'V');
+
+INSERT INTO GN_ANIVE VALUES (1, 1, 1, 'OR', 1, 1, 0);
+INSERT INTO GN_ANIVE VALUES (1, 10, 1, 'OR', 2, 1, 1);
+INSERT INTO GN_ANIVE VALUES (1, 11, 1, 'OR', 2, 2, 1);
+INSERT INTO GN_ANIVE VALUES (1, 12, 1, 'XX', 2, 3, 1);
+INSERT INTO GN_NIVEL VALUES (1, 1, 'OR', 1, 1, 'Dirección');
+INSERT INTO GN_NIVEL VALUES (1, 1, 'OR', 2, 1, 'Administración');
+INSERT INTO GN_NIVEL VALUES (1, 1, 'OR', 2, 2, 'Contabilidad');
+
+INSERT INTO BI_CARGO VALUES (1, 'GER01', 'Gerente', '01');
+INSERT INTO BI_CARGO VALUES (1, 'AUX01', 'Auxiliar', '03');
+INSERT INTO BI_EMPLE VALUES (1, 1001, 'ANA', 'GÓMEZ', 'E001');
+INSERT INTO BI_EMPLE VALUES (1, 1002, 'LUIS', 'PÉREZ', 'E002');
+INSERT INTO BI_EMPLE VALUES (2, 1001, 'OTRA', 'PERSONA', 'X001');
+INSERT INTO NM_CONTR VALUES (1, 1001, 1, 'AUX01', '2019-01-01 00:00:00', 'I');
+INSERT INTO NM_CONTR VALUES (1, 1001, 2, 'GER01', '2021-01-01 00:00:00', 'A');
+INSERT INTO NM_CONTR VALUES (1, 1002, 1, 'AUX01', '2020-01-01 00:00:00', 'I');
+
+INSERT INTO NM_CONCE VALUES (1, 1, 'Salario Básico');
+INSERT INTO NM_BEPRO VALUES (1, 10, 'Caja de Compensación', 'A');
+INSERT INTO NM_BEPRO VALUES (1, 10, 'Provisión Cesantías', 'P');
+INSERT INTO NM_ENTID VALUES (1, 'EPS', 1, 0, 'EPS Principal');
+INSERT INTO NM_ENTID VALUES (1, 'EPS', 4, 1, 'EPS de Sucursal');
+INSERT INTO NM_CTACO VALUES (1, '510506', 'Sueldos', 'D');
+INSERT INTO GN_TIPCC VALUES (1, 2, 'Operativo');
+INSERT INTO GN_CCOST VALUES (1, 300, 'Producción', 2);
+INSERT INTO NM_UNEST VALUES (1, 1, 'Unidad Centro');
+INSERT INTO GN_TERCE VALUES (1, 900123, 'ADMINISTRADORA DE FONDOS DE PENSIONES SA', 'PORVENIR');
+
+INSERT INTO NM_MOVDE VALUES ('TESTER', '2024-01-31 09:30:00', 'A', 1, '2024-01-31 00:00:00', 'N', 1001, 1, 'N', NULL,
+                             '510506', 300, 1, 10, NULL, 2500000, 'D', NULL, 'P', 'GER01', 'Gerente', '01', 2);
+INSERT INTO NM_MOVDE VALUES ('TESTER', '2024-01-31 09:30:00', 'A', 1, '2024-01-31 00:00:00', 'A', 1001, 10, 'N', NULL,
+                             '510506', 300, 1, 10, NULL, 100000, 'C', 'aporte', 'P', 'GER01', 'Gerente', '01', 2);
+INSERT INTO NM_MOVDE VALUES ('TESTER', '2024-02-29 09:30:00', 'A', 1, '2024-02-29 00:00:00', 'N', 1002, 1, 'N', NULL,
+                             '510506', 300, 1, 11, NULL, 1800000, 'D', NULL, 'P', NULL, NULL, NULL, 2);
+
+INSERT INTO SV_PROGR VALUES ('ZBiEmple', '/opt/pruvia/bin/zbiemple');
+INSERT INTO SV_PROGR VALUES ('ZNmConce', '/opt/pruvia/Programas Nómina/znmconce');
+INSERT INTO SV_PROGR VALUES ('ZNmctaco', '/opt/pruvia/bin/cuentas,contables');
+INSERT INTO SV_PROGR VALUES ('ZGnCcost', '/opt/pruvia/bin/"centros"');
+INSERT INTO GN_UEMPR VALUES ('TESTER', 2);

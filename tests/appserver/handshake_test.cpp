@@ -1,0 +1,84 @@
+#include "test_server.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_server::TestServer;
+
+TEST(Handshake, ServesOnlyItsOwnClass) {
+  TestServer server;
+  wire::Client client = server.connect();
+  EXPECT_EQ(client.hello(), wire::kProtocolVersion);
+
+  struct Case {
+    const char* what;
+    std::string guid;
+    std::string programId;
+  };
+  const Case refused[] = {
+      {"another GUID", "{00000000-0000-0000-0000-000000000001}", std::string(wire::kProgramId)},
+      {"another program", std::string(wire::kServerGuid), "ZOtro.ZOtroDmr"},
+      {"nothing", "", ""},
+  };
+  for (const Case& c : refused) {
+    wire::Client other = server.connect();
+    try {
+      other.hello(c.guid, c.programId);
+      ADD_FAILURE() << c.what << " was served";
+    } catch (const wire::ServerError& e) {
+      EXPECT_NE(std::string(e.what()).find("no sirve la clase"), std::string::npos) << e.what();
+    }
+  }
+  // The GUID's letter case is not part of its identity.
+  wire::Client lower = server.connect();
+  std::string guid(wire::kServerGuid);
+  for (char& ch : guid) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  EXPECT_NO_THROW(lower.hello(guid, wire::kProgramId));
+}
+
+TEST(SignIn, NothingIsServedBeforeASuccessfulSignIn) {
+  TestServer server;
+  wire::Client client = server.connect();
+  EXPECT_THROW(client.signIn(testing_server::kUser, testing_server::kPassword), wire::ServerError)
+      << "sign-in before the handshake";
+  client.hello();
+  EXPECT_THROW(client.signIn(testing_server::kUser, "otra clave"), wire::ServerError);
+  EXPECT_THROW(client.signIn("NADIE", testing_server::kPassword), wire::ServerError);
+  EXPECT_THROW(client.open("DtsPTemporal", "select 1"), wire::ServerError);
+  std::vector<wire::Arg> args;
+  EXPECT_THROW(client.invoke("BuscarPathProgramaArreglo", args), wire::ServerError);
+  EXPECT_THROW(client.apply("DtsPVexlora", {}), wire::ServerError);
+
+  // The refusals left the connection usable.
+  const wire::Session session = client.signIn(testing_server::kUser, testing_server::kPassword);
+  EXPECT_EQ(session.userCode, testing_server::kUser);
+  EXPECT_EQ(session.userType, testing_server::kUserType);
+  EXPECT_EQ(session.token.size(), 64u);
+  EXPECT_EQ(client.open("DtsPTemporal", "select 1").rowCount(), 1u);
+}
+
+TEST(SignIn, TheTokenSignsInAgainInPlaceOfThePassword) {
+  TestServer server;
+  wire::Client a = server.connect();
+  a.hello();
+  const wire::Session session = a.signIn(testing_server::kUser, testing_server::kPassword);
+
+  wire::Client b = server.connect();
+  b.hello();
+  EXPECT_EQ(b.signIn(testing_server::kUser, session.token).token, session.token);
+  wire::Client c = server.connect();
+  c.hello();
+  EXPECT_THROW(c.signIn("OTRO", session.token), wire::ServerError) << "a token is its user's only";
+}
+
+TEST(SignIn, RepeatedFailuresCloseTheConnection) {
+  TestServer server;
+  wire::Client client = server.connect();
+  client.hello();
+  for (int i = 0; i < 3; ++i) EXPECT_THROW(client.signIn(testing_server::kUser, "mala"), wire::ServerError);
+  EXPECT_THROW(client.signIn(testing_server::kUser, testing_server::kPassword), wire::ConnectionError);
+  EXPECT_FALSE(client.connected());
+}
+
+}  // namespace

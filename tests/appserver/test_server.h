@@ -1,0 +1,49 @@
+#pragma once
+// A real zvexlora-server on a free loopback port, over a fresh database of its own made
+// from the fixture.
+
+#include "wire/client.h"
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+namespace testing_server {
+
+inline constexpr const char* kUser = "TESTER";
+inline constexpr const char* kPassword = "clave de prueba";
+inline constexpr const char* kUserType = "B";
+
+class TestServer {
+ public:
+  TestServer();  // creates the database and starts the server
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // Starts the server (again) and waits for its "listening on" line.
+  void start();
+  // SIGTERM; returns the exit status.
+  int stop();
+  // SIGKILL: the server has no chance to close anything.
+  void kill();
+
+  const std::string& address() const { return address_; }
+  std::string databasePath() const { return (dir_ / "test.db").string(); }
+
+  wire::Client connect() const { return wire::Client(address_); }
+  // Connected, handshaken and signed in as the fixture's user.
+  wire::Client signedIn() const;
+
+  // Every row of every table, as text: equal snapshots mean an unchanged database.
+  std::string snapshot() const;
+  // One value of a query run directly on the database file.
+  std::string scalar(const std::string& sql) const;
+
+ private:
+  std::filesystem::path dir_;
+  std::string address_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace testing_server
