@@ -1,12 +1,72 @@
 // SDCOMConnection: the connection component through which every dataset of a form reaches
-// the application server.
+// the application server. It takes its address from the sign-in values, asks the server
+// for its class, signs in, and offers the server's providers and its late-bound methods.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/app_server.h"
+#include "rtl/variant.h"
 #include "vcl/component.h"
 
-class SDCOMConnection : public TComponent {
+namespace wire {
+class Client;
+}
+
+// One argument of a late-bound call. With Ref set it goes by reference and the value the
+// server leaves in it is written back there.
+struct TDispArg {
+    Variant Value;
+    Variant* Ref = nullptr;
+
+    static TDispArg ByValue(Variant v) { return {std::move(v), nullptr}; }
+    static TDispArg ByRef(Variant& v) { return {Variant(), &v}; }
+};
+
+struct TSignInResult {
+    UnicodeString UserCode;
+    UnicodeString UserType;
+    UnicodeString Token;  // stands in for the password with the server from then on
+};
+
+class SDCOMConnection : public TComponent, public IAppServer {
 public:
-    explicit SDCOMConnection(TComponent* owner) : TComponent(owner) {}
+    explicit SDCOMConnection(TComponent* owner);
+    ~SDCOMConnection() override;
+
     UnicodeString ServerGUID;
     UnicodeString ServerName;
+
+    // Connects to the server of the sign-in values (server and protocol, as the host gave
+    // them), checks that it serves ServerGUID / ServerName and signs in. A use after the
+    // connection was lost connects and signs in again, with the session token.
+    TSignInResult Open(const UnicodeString& server, const UnicodeString& protocol,
+                       const UnicodeString& user, const UnicodeString& password);
+    void Close();
+    bool Connected() const;
+
+    TDataPacket GetRecords(const UnicodeString& providerName, const UnicodeString& commandText,
+                           const TParams& params) override;
+    TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDelta& delta,
+                              int maxErrors) override;
+    // The server's dispatch interface: a method called by name with positional arguments.
+    Variant Invoke(const UnicodeString& method, std::vector<TDispArg>& args);
+
+    // Requests that reached the server through this connection.
+    uint64_t RequestCount() const;
+
+private:
+    wire::Client& ready();
+    template <class F>
+    auto request(F&& call);
+
+    std::unique_ptr<wire::Client> client_;
+    std::string address_;
+    UnicodeString user_;
+    UnicodeString secret_;  // the password until the first sign-in, the token afterwards
+    bool opened_ = false;
+    TSignInResult session_;
 };

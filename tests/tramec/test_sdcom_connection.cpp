@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "rtl/exceptions.h"
+#include "rtl/string_list.h"
+#include "rtl/sysutils.h"
+#include "server_process.h"
+#include "tramec/sdcom_connection.h"
+
+namespace {
+
+constexpr char16_t kGuid[] = u"{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}";
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    ConnectionTest() : connection(nullptr)
+    {
+        connection.ServerGUID = kGuid;
+        connection.ServerName = u"ZVexlora.ZVexloraDmr";
+    }
+
+    TSignInResult open(const UnicodeString& password = u"demo")
+    {
+        return connection.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", password);
+    }
+
+    TDataPacket employee(double code)
+    {
+        TParams params;
+        params.CreateParam(ftSmallint, u"codempr", ptInput).SetAsSmallInt(1);
+        params.CreateParam(ftFloat, u"codempl", ptInput).SetAsFloat(code);
+        return connection.GetRecords(
+            u"DtsPBiEmple",
+            u"select nom_empl, ape_empl, cod_inte from bi_emple\r\nwhere cod_empr = :codempr\r\n"
+            u"  and cod_empl = :codempl\r\n",
+            params);
+    }
+
+    ServerProcess server;
+    SDCOMConnection connection;
+};
+
+TEST_F(ConnectionTest, SignsInAndReadsAProvider)
+{
+    TSignInResult session = open();
+    EXPECT_EQ(session.UserCode, u"DEMO");
+    EXPECT_FALSE(session.UserType.empty());
+    EXPECT_FALSE(session.Token.empty());
+    EXPECT_NE(session.Token, u"demo");
+
+    TDataPacket packet = employee(1002);
+    ASSERT_EQ(packet.RowCount(), 1u);
+    EXPECT_TRUE(SameText(packet.Columns()[0].Name, u"nom_empl"));
+    EXPECT_EQ(packet.Value(0, 0).AsString(), u"CARLOS");
+    EXPECT_EQ(packet.Value(0, 1).AsString(), u"PÉREZ LEÓN") << "UTF-8 on the wire, 1252 here";
+    EXPECT_EQ(employee(999).RowCount(), 0u);
+}
+
+TEST_F(ConnectionTest, RefusalsAreClearErrors)
+{
+    EXPECT_THROW(open(u"otra"), EServerError);
+    connection.ServerName = u"Otro.Servidor";
+    EXPECT_THROW(open(), EServerError);
+    connection.ServerName = u"ZVexlora.ZVexloraDmr";
+    open();
+    TParams none;
+    EXPECT_THROW(connection.GetRecords(u"DtsPTemporal", u"delete from bi_emple", none),
+                 EServerError);
+    EXPECT_EQ(employee(1002).RowCount(), 1u) << "a refusal leaves the connection usable";
+}
+
+TEST_F(ConnectionTest, ALostServerIsASpanishErrorAndTheNextUseConnectsAgain)
+{
+    open();
+    server.Kill();
+    try {
+        employee(1001);
+        FAIL() << "no error with the server gone";
+    } catch (const EConnectionError& e) {
+        EXPECT_NE(e.Message().find(u"Se perdió la conexión"), UnicodeString::npos);
+    }
+    server.Restart();
+    EXPECT_EQ(employee(1001).RowCount(), 1u);
+}
+
+TEST_F(ConnectionTest, LateBoundCallsWriteBackTheirReferenceArguments)
+{
+    TSignInResult session = open();
+    Variant keys = VarArrayCreate(0, 0);
+    keys[0] = Variant::OleStr(u"\"ZBiEmple\",\"ZNoExiste\",\"ZNmConce\"");
+    Variant userType = Variant::OleStr(u"?");
+    Variant userCode = Variant::OleStr(u"?");
+    Variant answer;
+    std::vector<TDispArg> args = {
+        TDispArg::ByRef(keys),
+        TDispArg::ByValue(Variant::OleStr(u"DEMO " + session.Token + u" 1" + session.UserType)),
+        TDispArg::ByRef(userType), TDispArg::ByRef(userCode), TDispArg::ByRef(answer)};
+    connection.Invoke(u"BuscarPathProgramaArreglo", args);
+    EXPECT_EQ(userCode.AsString(), u"DEMO");
+    EXPECT_EQ(userType.AsString(), session.UserType);
+    ASSERT_TRUE(answer.IsArray());
+    TStringList paths;
+    paths.SetCommaText(answer[0].AsString());
+    ASSERT_EQ(paths.Count(), 3);
+    EXPECT_FALSE(paths[0].empty());
+    EXPECT_TRUE(paths[1].empty()) << "an unknown key keeps its place";
+
+    std::vector<TDispArg> unknown;
+    EXPECT_THROW(connection.Invoke(u"NoExiste", unknown), EServerError);
+}
+
+TEST_F(ConnectionTest, DeltasInsertChangeAndDeleteAndReportConflicts)
+{
+    open();
+    auto field = [](const char16_t* name, TProviderFlags flags, Variant oldV, Variant newV) {
+        return TDeltaField{name, flags, std::move(oldV), std::move(newV)};
+    };
+    const TProviderFlags key{pfInUpdate, pfInWhere, pfInKey};
+    const TProviderFlags plain{pfInUpdate, pfInWhere};
+    TDateTime date = EncodeDate(2026, 12, 1);
+    TDeltaRow insert{ukInsert,
+                     {field(u"COD_EMPR", key, Variant(), Variant(int16_t{3})),
+                      field(u"FEC_PROC", key, Variant(), Variant(date)),
+                      field(u"COD_EMPL", key, Variant(), Variant(3001.0)),
+                      field(u"VAL_TRAN", key, Variant(), Variant(10.5)),
+                      field(u"OBS_ERVA", plain, Variant(), Variant(u"nuevo"))}};
+    TApplyResult r = connection.ApplyUpdates(u"DtsPVexlora", {insert}, 0);
+    EXPECT_TRUE(r.Committed);
+    EXPECT_EQ(r.AppliedCount, 1);
+
+    TApplyResult again = connection.ApplyUpdates(u"DtsPVexlora", {insert}, 0);
+    EXPECT_FALSE(again.Committed);
+    ASSERT_EQ(again.Errors.size(), 1u);
+    EXPECT_EQ(again.Errors[0].Kind, rkDuplicateKey);
+
+    TDeltaRow change{ukModify,
+                     {field(u"COD_EMPR", key, Variant(int16_t{3}), Variant()),
+                      field(u"FEC_PROC", key, Variant(date), Variant()),
+                      field(u"COD_EMPL", key, Variant(3001.0), Variant()),
+                      field(u"VAL_TRAN", key, Variant(10.5), Variant()),
+                      field(u"OBS_ERVA", plain, Variant(u"viejo"), Variant(u"cambio"))}};
+    TApplyResult stale = connection.ApplyUpdates(u"DtsPVexlora", {change}, 0);
+    ASSERT_EQ(stale.Errors.size(), 1u);
+    EXPECT_EQ(stale.Errors[0].Kind, rkRowChanged) << "the old remark does not match";
+}
+
+}  // namespace
