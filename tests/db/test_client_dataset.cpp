@@ -189,6 +189,18 @@ TEST_F(ChangeLogTest, ClosingDropsTheRowsAndTheLog)
     EXPECT_EQ(obsErva->AsString(), u"ALTO");
 }
 
+TEST_F(ChangeLogTest, RefreshFetchesAgainAtTheSamePositionButNotOverPendingChanges)
+{
+    ds->SetRecNo(2);
+    server.tables[kProvider].rows[1][5] = Variant(u"CAMBIADO");
+    ds->Refresh();
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(obsErva->AsString(), u"CAMBIADO");
+    editRow(1, u"PENDIENTE");
+    EXPECT_THROW(ds->Refresh(), EDatabaseError);
+    EXPECT_EQ(ds->ChangeCount(), 1);
+}
+
 TEST_F(MovementFixture, OpeningNeedsAServerAndReportsItsErrors)
 {
     ds->SetRemoteServer(nullptr);

@@ -191,6 +191,11 @@ struct LocateCase {
     int recNo;  // 0: not found, the current row stays
 };
 
+void PrintTo(const LocateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Locate : public MovementFixture, public ::testing::WithParamInterface<LocateCase> {};
 
 Variant pair(Variant a, Variant b)
@@ -358,6 +363,28 @@ TEST_F(MovementFixture, DataLinksWriteTheirPendingTextBeforePostAndHearChanges)
     EXPECT_NE(std::find(dataChanges.begin(), dataChanges.end(), obsErva), dataChanges.end());
     ds->Close();
     EXPECT_FALSE(link.Active());
+}
+
+TEST_F(MovementFixture, DisabledControlsHearOneChangeWhenEnabledAgain)
+{
+    TDataSource source(&owner);
+    int changes = 0;
+    source.OnDataChange = [&](TField*) { ++changes; };
+    source.SetDataSet(ds);
+    ds->Open();
+    changes = 0;
+    ds->DisableControls();
+    ds->DisableControls();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+    }
+    ds->EnableControls();
+    EXPECT_EQ(changes, 0);
+    ds->EnableControls();
+    EXPECT_EQ(changes, 1);
+    ds->Next();
+    EXPECT_EQ(changes, 1) << "at the end already";
+    ds->Prior();
+    EXPECT_EQ(changes, 2);
 }
 
 }  // namespace

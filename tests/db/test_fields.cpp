@@ -23,6 +23,11 @@ struct BadAssignment {
     const char* mentions[2];  // fragments the message must hold
 };
 
+void PrintTo(const BadAssignment& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FieldsRefuse : public Fields, public ::testing::WithParamInterface<BadAssignment> {};
 
 TEST_P(FieldsRefuse, WithAClearErrorAndKeepTheOldValue)

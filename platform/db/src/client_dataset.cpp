@@ -42,10 +42,15 @@ IAppServer& TClientDataSet::server() const
 
 // ---- Opening ----
 
-void TClientDataSet::openStorage()
+RecordStore TClientDataSet::fetch()
 {
     TDataPacket packet = server().GetRecords(ProviderName, CommandText(), Params);
-    store_ = std::move(packet.Store());
+    return std::move(packet.Store());
+}
+
+void TClientDataSet::openStorage()
+{
+    store_ = fetch();
     log_.Clear();
     try {
         bindFields();
@@ -103,6 +108,25 @@ void TClientDataSet::bindFields()
         columnOfField_[i] = column;
         fieldOfColumn_[static_cast<size_t>(column)] = static_cast<int>(i);
     }
+}
+
+void TClientDataSet::Refresh()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (UpdatesPending())
+        raiseDatabaseError(u"Hay cambios sin aplicar en " + dbmsg::dataSetName(this) +
+                           u": aplíquelos o cancélelos antes de refrescar");
+    RecordStore fresh = fetch();
+    std::swap(store_, fresh);
+    try {
+        bindFields();
+    } catch (...) {
+        std::swap(store_, fresh);
+        bindFields();
+        throw;
+    }
+    resync();
 }
 
 // ---- Records ----

@@ -721,7 +721,18 @@ void TDataSet::removeDataSource(TDataSource* source)
     std::erase(sources_, source);
 }
 
+void TDataSet::EnableControls()
+{
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0) return;
+    if (std::exchange(stateChangedWhileDisabled_, false)) dataEvent(deUpdateState);
+    dataEvent(deDataSetChange);
+}
+
 void TDataSet::dataEvent(TDataEvent event, TField* field, int distance)
 {
+    if (controlsDisabled_ > 0 && event != deUpdateRecord && event != deCheckBrowseMode) {
+        if (event == deUpdateState) stateChangedWhileDisabled_ = true;
+        return;
+    }
     for (TDataSource* source : std::vector<TDataSource*>(sources_)) source->dataEvent(event, field, distance);
 }

@@ -32,6 +32,8 @@ public:
     void CancelUpdates();
     // Takes the changes as the new original rows, without sending them.
     void MergeChangeLog();
+    // Fetches the rows again, keeping the current position; refused while changes are pending.
+    void Refresh();
     // The delta that ApplyUpdates would send.
     TDelta Delta() const;
 
@@ -50,6 +52,7 @@ protected:
 
 private:
     void bindFields();
+    RecordStore fetch();
     void createFieldsFromColumns();
     IAppServer& server() const;
     Variant cellVariant(RecordStore::Location record, const TField& field) const;

@@ -71,6 +71,12 @@ public:
     // Lets the data links write their pending text into the fields.
     void UpdateRecord();
 
+    // While disabled, data sources and links hear nothing; enabling again tells them once
+    // that everything may have changed. Calls nest.
+    void DisableControls() { ++controlsDisabled_; }
+    void EnableControls();
+    bool ControlsDisabled() const { return controlsDisabled_ > 0; }
+
     // keyFields: "A" or "A;B" (names without letter case); keyValues: one value, or an array
     // of one value per field. Scans from the first row; the first match becomes current.
     bool Locate(std::u16string_view keyFields, const Variant& keyValues, TLocateOptions options);
@@ -180,4 +186,6 @@ private:
     int insertRow_ = -1;     // virtual row of the record being inserted; -1: none
     int displayRow_ = -1;    // a link's row being read; -1: the current record
     RecordBuffer* calcBuffer_ = nullptr;  // the buffer whose calculated fields are computed
+    int controlsDisabled_ = 0;
+    bool stateChangedWhileDisabled_ = false;
 };
