@@ -89,6 +89,20 @@ TEST_F(Window, AGridReadsTheRowsOfItsViewFromTheBuffers)
     EXPECT_EQ(take(), 0);
 }
 
+TEST_F(Window, WritesGoToTheEditedRecordWhileALinkReadsAnotherRow)
+{
+    GridLink grid(5);
+    grid.SetDataSource(&source);
+    ds->Open();
+    ds->MoveBy(2);
+    ds->Edit();
+    grid.SetActiveRecord(0);
+    obsErva->SetAsString(u"EDITADO");
+    EXPECT_EQ(obsErva->AsString(), u"OBS1") << "the row being read";
+    grid.SetActiveRecord(2);
+    EXPECT_EQ(obsErva->AsString(), u"EDITADO");
+}
+
 TEST_F(Window, LinksAddedOrWidenedReadTheRowsTheyBringIntoView)
 {
     ds->Open();

@@ -1,6 +1,7 @@
 #include "db/data_source.h"
 
 #include <algorithm>
+#include <exception>
 
 TDataSource::~TDataSource()
 {
@@ -53,11 +54,18 @@ void TDataSource::addLink(TDataLink* link)
 {
     links_.push_back(link);
     link->source_ = this;
-    if (dataSet_ && dataSet_->Active()) {
-        link->firstRecord_ = std::max(0, dataSet_->current_);
+    bool active = dataSet_ && enabled_ && dataSet_->Active();
+    if (!active) return;
+    link->firstRecord_ = std::max(0, dataSet_->current_);
+    // The link is joined even when computing a row it brings into view fails.
+    std::exception_ptr error;
+    try {
         dataSet_->syncWindow();
+    } catch (...) {
+        error = std::current_exception();
     }
-    link->activeChanged(dataSet_ && enabled_ && dataSet_->Active());
+    link->activeChanged(true);
+    if (error) std::rethrow_exception(error);
 }
 
 void TDataSource::removeLink(TDataLink* link)

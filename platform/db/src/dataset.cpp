@@ -208,16 +208,22 @@ void TDataSet::checkWritable(const TField& field) const
     if (field.ReadOnly) throw EDatabaseError(dbmsg::readOnly(field));
 }
 
+// Writes go to the record being edited (or computed), even while a link reads another row.
+TDataSet::RecordBuffer* TDataSet::writeBuffer()
+{
+    return calcBuffer_ ? calcBuffer_ : windowBuffer(current_);
+}
+
 void TDataSet::writeCell(TField& field, FieldCell value)
 {
     checkWritable(field);
     auto index = static_cast<size_t>(field.index_);
-    FieldCell old = std::exchange(activeBuffer()->cells[index], std::move(value));
+    FieldCell old = std::exchange(writeBuffer()->cells[index], std::move(value));
     if (field.OnValidate) {
         try {
             field.OnValidate(field);
         } catch (...) {
-            if (RecordBuffer* buffer = activeBuffer()) buffer->cells[index] = std::move(old);
+            if (RecordBuffer* buffer = writeBuffer()) buffer->cells[index] = std::move(old);
             throw;
         }
     }
@@ -229,7 +235,7 @@ void TDataSet::fieldChanged(TField& field)
 {
     if (!field.Calculated()) {
         modified_ = true;
-        if (RecordBuffer* buffer = activeBuffer()) calculate(*buffer);
+        if (RecordBuffer* buffer = writeBuffer()) calculate(*buffer);
     }
     dataEvent(deFieldChange, &field);
     if (field.OnChange) field.OnChange(field);
@@ -315,6 +321,7 @@ void TDataSet::forEachLink(F&& f) const
 // A computation that fails does not stop the others; its error is raised at the end.
 void TDataSet::syncWindow()
 {
+    displayRow_ = -1;
     int count = virtualCount();
     if (current_ < 0 || count == 0) {
         window_.clear();

@@ -139,6 +139,7 @@ private:
     void checkWritable(const TField& field) const;
     RecordBuffer* activeBuffer();
     const RecordBuffer* activeBuffer() const;
+    RecordBuffer* writeBuffer();
     void fieldChanged(TField& field);
     void checkRequiredFields() const;
 
