@@ -7,13 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace testing_server {
 namespace {
@@ -21,7 +18,7 @@ namespace {
 // PRUVIA_BIN_DIR names the build's binaries; without it, they sit beside the tests.
 std::string serverBinary() {
   if (const char* dir = std::getenv("PRUVIA_BIN_DIR")) return std::string(dir) + "/zvexlora-server";
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zvexlora-server").string();
+  return appserver::siblingProgram("zvexlora-server");
 }
 
 std::string fixtureSql() {
@@ -38,14 +35,6 @@ std::filesystem::path makeTempDir() {
   return pattern;
 }
 
-// Reads the first line the child writes; empty when it exits first.
-std::string firstLine(int fd) {
-  std::string line;
-  char c;
-  while (::read(fd, &c, 1) == 1 && c != '\n') line.push_back(c);
-  return line;
-}
-
 }  // namespace
 
 TestServer::TestServer() : dir_(makeTempDir()) {
@@ -59,49 +48,19 @@ TestServer::TestServer() : dir_(makeTempDir()) {
 }
 
 TestServer::~TestServer() {
-  if (pid_ > 0) stop();
+  process_.stop();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }
 
-void TestServer::start() {
-  int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
-  const std::string binary = serverBinary();
-  const std::string db = databasePath();
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl(binary.c_str(), binary.c_str(), "--db", db.c_str(), "--listen", "127.0.0.1:0",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  const std::string line = firstLine(out[0]);
-  ::close(out[0]);
-  const std::string prefix = "listening on ";
-  if (line.rfind(prefix, 0) != 0) throw std::runtime_error("server did not start: '" + line + "'");
-  address_ = line.substr(prefix.size());
-}
+void TestServer::start() { process_.start(serverBinary(), databasePath()); }
 
-int TestServer::stop() {
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
-  pid_ = -1;
-  return status;
-}
+int TestServer::stop() { return process_.stop(); }
 
-void TestServer::kill() {
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
-  pid_ = -1;
-}
+void TestServer::kill() { process_.kill(); }
 
 wire::Client TestServer::signedIn() const {
-  wire::Client client(address_);
+  wire::Client client(address());
   client.hello();
   client.signIn(kUser, kPassword);
   return client;

@@ -2,11 +2,11 @@
 // A real zvexlora-server on a free loopback port, over a fresh database of its own made
 // from the fixture.
 
+#include "appserver/server_process.h"
 #include "wire/client.h"
 
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 namespace testing_server {
 
@@ -28,10 +28,10 @@ class TestServer {
   // SIGKILL: the server has no chance to close anything.
   void kill();
 
-  const std::string& address() const { return address_; }
+  const std::string& address() const { return process_.address(); }
   std::string databasePath() const { return (dir_ / "test.db").string(); }
 
-  wire::Client connect() const { return wire::Client(address_); }
+  wire::Client connect() const { return wire::Client(address()); }
   // Connected, handshaken and signed in as the fixture's user.
   wire::Client signedIn() const;
 
@@ -42,8 +42,7 @@ class TestServer {
 
  private:
   std::filesystem::path dir_;
-  std::string address_;
-  pid_t pid_ = -1;
+  appserver::ServerProcess process_;
 };
 
 }  // namespace testing_server
