@@ -21,6 +21,16 @@ public:
     UnicodeString CommandText() const override;
     void SetCommandText(UnicodeString text) override;
 
+    // A remote server named by its path from the application, "Form.Component", as a form
+    // of the suite names the connection of another form. It is looked up at each opening,
+    // so the dataset may exist before the form that holds the connection.
+    UnicodeString RemoteServerPath;
+
+protected:
+    void openStorage() override;
+
 private:
+    IAppServer* resolveRemoteServer() const;
+
     std::vector<UnicodeString> sqlWhenTextSet_;
 };
