@@ -1,6 +1,7 @@
 #include "frm_vexlora.h"
 
 #include "basilon/globals.h"
+#include "dtm_vexlora.h"
 
 TFrmVexlora* FrmVexlora = nullptr;
 
@@ -11,6 +12,8 @@ TFrmVexlora::TFrmVexlora(TComponent* owner) : TfrmFormaMaestro(owner)
 
 void TFrmVexlora::FormCreate(TComponent* sender)
 {
+    dtsFrm->SetDataSet(DtmVexlora->QryVexlora);
+    DBQbe1->SetDataset(DtmVexlora->QryVexlora);
     gStNombProg = u"ZVexlora";
     gByParametro = 3;
     TfrmFormaMaestro::FormCreate(sender);

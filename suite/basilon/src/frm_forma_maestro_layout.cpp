@@ -63,6 +63,21 @@ void TfrmFormaMaestro::loadLayout()
     ZDtstLgFrm = MakeComponent<TZDatasetLog>(this, u"ZDtstLgFrm");
     DCOMCnction = MakeComponent<SDCOMConnection>(this, u"DCOMCnction");
     ApplicationEvents = MakeComponent<TApplicationEvents>(this, u"ApplicationEvents");
+    dtsFrm = MakeComponent<TDataSource>(this, u"dtsFrm");
+    DtsGnEmpre = MakeComponent<TDataSource>(this, u"DtsGnEmpre");
+    CdsGnEmpre = MakeComponent<SClientDataSet>(this, u"CdsGnEmpre");
+    CdsGnEmpre->ProviderName = u"DtsPTemporal";
+    CdsGnEmpre->SetRemoteServer(DCOMCnction);
+    DtsGnEmpre->SetDataSet(CdsGnEmpre);
+    CdsTemporal = MakeComponent<SClientDataSet>(this, u"CdsTemporal");
+    CdsTemporal->ProviderName = u"DtsPTemporal";
+    CdsTemporal->SetRemoteServer(DCOMCnction);
+    CdsGnUempr = MakeComponent<SClientDataSet>(this, u"CdsGnUempr");
+    CdsGnUempr->ProviderName = u"DtsPGnUempr";
+    CdsGnUempr->SetRemoteServer(DCOMCnction);
+    CdsTmpExpExcel = MakeComponent<SClientDataSet>(this, u"CdsTmpExpExcel");
+    CdsTmpExpExcel->ProviderName = u"DtsPTemporal";
+    CdsTmpExpExcel->SetRemoteServer(DCOMCnction);
 
     // Resolved by name at run time, so a derived window's handlers of these names run.
     OnCreate = [this](TComponent* sender) { FormCreate(sender); };

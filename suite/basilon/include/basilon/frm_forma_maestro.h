@@ -2,7 +2,9 @@
 // the two handlers bound by name, FormCreate and cmbEmpresaChange, calling these in turn.
 #pragma once
 
+#include "db/data_source.h"
 #include "tramec/pruvia_dbgrid.h"
+#include "tramec/sclient_dataset.h"
 #include "tramec/sdcom_connection.h"
 #include "tramec/zdataset_log.h"
 #include "tramec/znavegador.h"
@@ -57,6 +59,12 @@ public:
     TZDatasetLog* ZDtstLgFrm;
     SDCOMConnection* DCOMCnction;
     TApplicationEvents* ApplicationEvents;
+    TDataSource* dtsFrm;
+    TDataSource* DtsGnEmpre;
+    SClientDataSet* CdsGnEmpre;
+    SClientDataSet* CdsTemporal;
+    SClientDataSet* CdsGnUempr;
+    SClientDataSet* CdsTmpExpExcel;
 
 private:
     void loadLayout();
