@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using testing_server::TestServer;
@@ -35,6 +37,18 @@ TEST(Handshake, ServesOnlyItsOwnClass) {
   std::string guid(wire::kServerGuid);
   for (char& ch : guid) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   EXPECT_NO_THROW(lower.hello(guid, wire::kProgramId));
+}
+
+TEST(Handshake, ServesOnAUnixSocketToo) {
+  TestServer server;
+  server.stop();
+  const std::string socket = "unix:" + (server.directory() / "zvexlora.sock").string();
+  server.start(socket);
+  EXPECT_EQ(server.address(), socket);
+  wire::Client client = server.signedIn();
+  EXPECT_EQ(client.open("DtsPTemporal", "select 1").rowCount(), 1u);
+  server.stop();
+  EXPECT_FALSE(std::filesystem::exists(socket.substr(5))) << "the socket file goes with the server";
 }
 
 TEST(SignIn, NothingIsServedBeforeASuccessfulSignIn) {

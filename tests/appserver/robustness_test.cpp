@@ -169,6 +169,26 @@ TEST(Robustness, AKilledServerIsAClearConnectionErrorAndServesAgainWhenBack) {
   expectServed(client);
 }
 
+TEST(Robustness, SigtermAnswersWhatHasArrivedBeforeStopping) {
+  TestServer server;
+  wire::Fd raw = rawConnection(server.address());
+  wire::sendAll(raw.get(), wire::encodeRequest(wire::HelloRequest{1, std::string(wire::kServerGuid), std::string(wire::kProgramId)}));
+  readBody(raw.get());
+  wire::sendAll(raw.get(), wire::encodeRequest(wire::SignInRequest{testing_server::kUser, testing_server::kPassword}));
+  readBody(raw.get());
+  // On loopback the request sits whole in the server's socket once sent.
+  wire::sendAll(raw.get(), wire::encodeRequest(wire::OpenRequest{
+      "DtsPTemporal", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) SELECT count(*) FROM c", {}}));
+  const int status = server.stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const auto answer = readBody(raw.get());
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_EQ(wire::messageType(*answer), wire::MessageType::Packet);
+  wire::Reader in(std::string_view(*answer).substr(1));
+  EXPECT_EQ(wire::readDataPacket(in).at(0, 0), Value(300000));
+  EXPECT_FALSE(readBody(raw.get()).has_value());
+}
+
 TEST(Robustness, SigtermEndsConnectionsAndClosesTheDatabase) {
   TestServer server;
   wire::Client idle = server.signedIn();
@@ -178,7 +198,6 @@ TEST(Robustness, SigtermEndsConnectionsAndClosesTheDatabase) {
   EXPECT_THROW(expectServed(idle), wire::ConnectionError);
   // The last connection to close checkpoints and removes the write-ahead log.
   EXPECT_FALSE(std::filesystem::exists(server.databasePath() + "-wal"));
-  server.start();
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ TestServer::~TestServer() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-void TestServer::start() { process_.start(serverBinary(), databasePath()); }
+void TestServer::start(const std::string& listenAddress) {
+  process_.start(serverBinary(), databasePath(), listenAddress);
+}
 
 int TestServer::stop() { return process_.stop(); }
 

@@ -22,7 +22,7 @@ class TestServer {
   TestServer& operator=(const TestServer&) = delete;
 
   // Starts the server (again) and waits for its "listening on" line.
-  void start();
+  void start(const std::string& listenAddress = "127.0.0.1:0");
   // SIGTERM; returns the exit status.
   int stop();
   // SIGKILL: the server has no chance to close anything.
@@ -30,6 +30,7 @@ class TestServer {
 
   const std::string& address() const { return process_.address(); }
   std::string databasePath() const { return (dir_ / "test.db").string(); }
+  std::filesystem::path directory() const { return dir_; }
 
   wire::Client connect() const { return wire::Client(address()); }
   // Connected, handshaken and signed in as the fixture's user.

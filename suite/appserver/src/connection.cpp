@@ -32,16 +32,29 @@ bool answerPending(wire::FrameReader& reader, Session& session, int socket) {
   return true;
 }
 
+// Feeds what the client has sent: all that is waiting when stopping, else one read.
+// False at the end of the stream.
+bool receive(int socket, bool stopping, wire::FrameReader& reader) {
+  std::array<char, 64 * 1024> buffer;
+  if (!stopping) {
+    const std::size_t n = wire::receiveSome(socket, buffer.data(), buffer.size());
+    reader.feed(buffer.data(), n);
+    return n > 0;
+  }
+  while (const std::size_t n = wire::receiveWaiting(socket, buffer.data(), buffer.size()))
+    reader.feed(buffer.data(), n);
+  return true;
+}
+
+// A request that has arrived whole when the server is told to stop is still answered.
 void serve(int socket, int stopFd, Session& session, const std::string& name) {
   wire::FrameReader reader(wire::kMaxRequestSize);
-  std::array<char, 64 * 1024> buffer;
-  while (waitForClient(socket, stopFd)) {
-    const std::size_t n = wire::receiveSome(socket, buffer.data(), buffer.size());
-    if (n == 0) {
+  for (;;) {
+    const bool stopping = !waitForClient(socket, stopFd);
+    if (!receive(socket, stopping, reader)) {
       if (reader.midFrame()) logLine(name + ": client left in the middle of a request");
       return;
     }
-    reader.feed(buffer.data(), n);
     try {
       if (!answerPending(reader, session, socket)) return;
     } catch (const wire::ProtocolError& e) {
@@ -49,8 +62,11 @@ void serve(int socket, int stopFd, Session& session, const std::string& name) {
       wire::sendAll(socket, wire::encodeError(std::string("Mensaje no válido: ") + e.what()));
       return;
     }
+    if (stopping) {
+      logLine(name + ": closing, server stopping");
+      return;
+    }
   }
-  logLine(name + ": closing, server stopping");
 }
 
 }  // namespace

@@ -202,4 +202,14 @@ std::size_t receiveSome(int fd, char* buffer, std::size_t size) {
   }
 }
 
+std::size_t receiveWaiting(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    throw ConnectionError("Se perdió la conexión con el servidor de aplicaciones: " + systemError());
+  }
+}
+
 }  // namespace wire

@@ -53,5 +53,7 @@ std::string peerAddress(int fd);
 void sendAll(int fd, std::string_view data);
 // One read: the byte count, 0 at the end of the stream. Throws ConnectionError.
 std::size_t receiveSome(int fd, char* buffer, std::size_t size);
+// One read of what has arrived already, without waiting: 0 when nothing has (or at the end).
+std::size_t receiveWaiting(int fd, char* buffer, std::size_t size);
 
 }  // namespace wire
