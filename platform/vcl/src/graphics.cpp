@@ -10,6 +10,7 @@ uint32_t systemColor(uint32_t index)
     case 8: return 0x000000;   // window text
     case 11: return 0xF4F7FC;  // inactive border
     case 13: return 0x0078D7;  // highlight
+    case 14: return 0xFFFFFF;  // highlighted text
     case 15: return 0xF0F0F0;  // button face
     case 24: return 0xFFFFE1;  // info background
     default: return 0xF0F0F0;

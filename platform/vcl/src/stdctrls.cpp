@@ -427,6 +427,7 @@ void TCustomRadioGroup::rebuildButtons()
     if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
     arrangeButtons();
     showItemIndex();
+    ItemsChanged();
 }
 
 // Columns of equal width filled top to bottom; rows share the height below the caption.

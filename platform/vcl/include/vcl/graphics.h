@@ -14,6 +14,7 @@ constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clInactiveBorder = clSystemColor | 11;
 constexpr TColor clHighlight = clSystemColor | 13;
+constexpr TColor clHighlightText = clSystemColor | 14;
 constexpr TColor clInfoBk = clSystemColor | 24;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clNavy = 0x800000;

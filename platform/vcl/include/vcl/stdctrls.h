@@ -161,6 +161,8 @@ public:
 protected:
     // Whether the user may choose an item now; when false the choice is undone.
     virtual bool CanModify() { return true; }
+    // The items were replaced or changed; the buttons are already new.
+    virtual void ItemsChanged() {}
     void applyCaption() override;
     void applyFont() override;
 
