@@ -140,17 +140,19 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_LookupThroughServer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LookupInProcess)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond);
+// Medians of several short runs: one noisy stretch of a busy machine moves a mean, not them.
+BENCHMARK(BM_LookupThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupInProcess)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Shows the usual table on standard error and keeps each benchmark's time per iteration.
+// Shows the usual table on standard error and keeps each benchmark's median time.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+        times[run.run_name.function_name] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
