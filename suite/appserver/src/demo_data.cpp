@@ -1,5 +1,8 @@
 #include "appserver/demo_data.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "appserver/accounts.h"
 #include "appserver/comma_text.h"
 #include "appserver/field_types.h"
@@ -215,13 +218,28 @@ void accountsAndCentres(Database& db) {
   });
 }
 
-void programs(Database& db, const std::string& programDir) {
+// Each related program of the demo is the one small program pruvia-related under the
+// program's own key, so it can tell which it is; the third parties' name holds a blank, so
+// that path travels quoted. Without a folder for the links every key leads to the program.
+std::string programPath(const std::string& program, const std::string& linksDir,
+                        const std::string& name) {
+  if (linksDir.empty()) return program;
+  const std::filesystem::path link = std::filesystem::path(linksDir) / name;
+  std::error_code ec;
+  std::filesystem::create_directories(linksDir, ec);
+  std::filesystem::remove(link, ec);
+  std::filesystem::create_symlink(program, link, ec);
+  return ec ? program : link.string();
+}
+
+void programs(Database& db, const std::string& programDir, const std::string& linksDir) {
   const std::string program = programDir + "/pruvia-related";
-  for (const char* key : {"ZBiEmple", "ZNmConce", "ZNmBepro", "ZNmEntid", "ZNmctaco", "ZGnCcost",
-                          "ZNmUnest", "ZGnNivel"})
-    insertRows(db, "SV_PROGR", {{key, program}});
-  // A command line with an argument: its blank makes the path travel quoted.
-  insertRows(db, "SV_PROGR", {{"ZGnTerce", program + " Terceros"}});
+  const std::pair<const char*, const char*> keys[] = {
+      {"ZBiEmple", "ZBiEmple"}, {"ZNmConce", "ZNmConce"}, {"ZNmBepro", "ZNmBepro"},
+      {"ZNmEntid", "ZNmEntid"}, {"ZNmctaco", "ZNmctaco"}, {"ZGnCcost", "ZGnCcost"},
+      {"ZNmUnest", "ZNmUnest"}, {"ZGnNivel", "ZGnNivel"}, {"ZGnTerce", "Terceros ZGnTerce"}};
+  for (const auto& [key, name] : keys)
+    insertRows(db, "SV_PROGR", {{key, programPath(program, linksDir, name)}});
 }
 
 struct Staff {
@@ -301,14 +319,15 @@ void movements(Database& db) {
 
 }  // namespace
 
-void fillDemoData(Database& db, const std::string& programDir, const std::string& demoPassword) {
+void fillDemoData(Database& db, const std::string& programDir, const std::string& demoPassword,
+                  const std::string& linksDir) {
   Transaction tx(db);
   companies(db);
   levels(db);
   employees(db);
   concepts(db);
   accountsAndCentres(db);
-  programs(db, programDir);
+  programs(db, programDir, linksDir);
   movements(db);
   Accounts(db).addUser(kDemoUser, demoPassword, kDemoUserType);
   insertRows(db, "GN_UEMPR", {{kDemoUser, i16(1)}, {kDemoUser, i16(2)}, {kDemoUser, i16(3)}});

@@ -65,7 +65,10 @@ void prepareDatabase(const Options& o) {
   if (o.demo) {
     if (!appserver::hasSchema(db)) appserver::createSchema(db);
     const char* password = std::getenv(appserver::kDemoPasswordVariable);
-    appserver::fillDemoData(db, programDir(), password ? password : appserver::kDefaultDemoPassword);
+    const auto db_path = std::filesystem::absolute(o.server.databasePath);
+    const auto links = db_path.parent_path() / (db_path.stem().string() + "-programas");
+    appserver::fillDemoData(db, programDir(), password ? password : appserver::kDefaultDemoPassword,
+                            links.string());
     appserver::logLine("demonstration data written; user " + std::string(appserver::kDemoUser));
   }
   if (!appserver::hasSchema(db))

@@ -17,6 +17,9 @@ inline constexpr const char* kDefaultDemoPassword = "demo";
 // cost centres, units, third parties and a few hundred movements; related programs that
 // point at pruvia-related in programDir; the user DEMO with the given password. The same
 // call always writes the same rows.
-void fillDemoData(Database& db, const std::string& programDir, const std::string& demoPassword);
+// linksDir: a folder where each related program of the demo gets a link of its own name;
+// empty, every related-program path is the program itself.
+void fillDemoData(Database& db, const std::string& programDir, const std::string& demoPassword,
+                  const std::string& linksDir = {});
 
 }  // namespace appserver
