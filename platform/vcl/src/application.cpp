@@ -6,7 +6,10 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() : TComponent(nullptr), dialogs_(std::make_unique<TQtDialogService>())
+TApplication::TApplication()
+    : TComponent(nullptr),
+      dialogs_(std::make_unique<TQtDialogService>()),
+      programs_(std::make_unique<TQtProgramLauncher>())
 {
     SetName(u"Application");
 }
@@ -47,6 +50,18 @@ std::unique_ptr<TDialogService> TApplication::SetDialogs(std::unique_ptr<TDialog
 {
     auto previous = std::move(dialogs_);
     dialogs_ = service ? std::move(service) : std::make_unique<TQtDialogService>();
+    return previous;
+}
+
+TProgramLauncher& TApplication::Programs()
+{
+    return *programs_;
+}
+
+std::unique_ptr<TProgramLauncher> TApplication::SetPrograms(std::unique_ptr<TProgramLauncher> launcher)
+{
+    auto previous = std::move(programs_);
+    programs_ = launcher ? std::move(launcher) : std::make_unique<TQtProgramLauncher>();
     return previous;
 }
 

@@ -10,6 +10,7 @@
 #include "rtl/ustring.h"
 #include "vcl/component.h"
 #include "vcl/dialogs.h"
+#include "vcl/program_launcher.h"
 
 class TApplication : public TComponent {
 public:
@@ -30,6 +31,10 @@ public:
     // Returns the service that was installed before.
     std::unique_ptr<TDialogService> SetDialogs(std::unique_ptr<TDialogService> service);
 
+    // Opens the suite's related programs. A null service puts back the Qt one.
+    TProgramLauncher& Programs();
+    std::unique_ptr<TProgramLauncher> SetPrograms(std::unique_ptr<TProgramLauncher> launcher);
+
     // Observes creation by CreateForm and freeing of the components the application owns.
     // Tests record orders with it and may make a construction fail.
     struct Observer {
@@ -45,6 +50,7 @@ protected:
 
 private:
     std::unique_ptr<TDialogService> dialogs_;
+    std::unique_ptr<TProgramLauncher> programs_;
     Observer* observer_ = nullptr;
 };
 
