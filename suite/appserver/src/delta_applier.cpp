@@ -21,7 +21,8 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
 
-DeltaApplier::DeltaApplier(Database& db, std::string table) : db_(db), table_(std::move(table)) {
+DeltaApplier::DeltaApplier(Database& db, std::string table, Changes changes)
+    : db_(db), table_(std::move(table)), changes_(changes) {
   sqlite3_stmt* s = db_.statement("SELECT name, type FROM pragma_table_info(?1)");
   StatementUse use(s);
   sqlite3_bind_text(s, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
@@ -33,13 +34,14 @@ DeltaApplier::DeltaApplier(Database& db, std::string table) : db_(db), table_(st
   if (columns_.empty()) throw DbError("No existe la tabla " + table_);
 }
 
-wire::ApplyResult DeltaApplier::apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors) {
+wire::ApplyResult DeltaApplier::apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors,
+                                      const std::vector<Stamp>& stamps) {
   wire::ApplyResult result;
   Transaction tx(db_);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     try {
       Savepoint row(db_);
-      applyRow(rows[i]);
+      applyRow(rows[i], stamps);
       row.release();
       ++result.appliedRows;
     } catch (const RowFailure& failure) {
@@ -56,12 +58,16 @@ wire::ApplyResult DeltaApplier::apply(const std::vector<wire::DeltaRow>& rows, s
   return result;
 }
 
+const DeltaApplier::TableColumn* DeltaApplier::column(const std::string& name) const {
+  for (const auto& c : columns_)
+    if (strcasecmp(c.name.c_str(), name.c_str()) == 0) return &c;
+  return nullptr;
+}
+
 std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row) const {
   std::vector<Field> fields;
   for (const auto& delta : row.fields) {
-    const TableColumn* column = nullptr;
-    for (const auto& c : columns_)
-      if (strcasecmp(c.name.c_str(), delta.name.c_str()) == 0) column = &c;
+    const TableColumn* column = this->column(delta.name);
     if (!column)
       throw RowFailure{wire::ReconcileKind::Refused,
                        "El campo " + delta.name + " no existe en la tabla " + table_};
@@ -73,10 +79,13 @@ std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row
   return fields;
 }
 
-void DeltaApplier::applyRow(const wire::DeltaRow& row) {
+void DeltaApplier::applyRow(const wire::DeltaRow& row, const std::vector<Stamp>& stamps) {
+  if (changes_ == Changes::InsertsOnly && row.kind != wire::ChangeKind::Insert)
+    throw RowFailure{wire::ReconcileKind::Refused,
+                     "La tabla " + table_ + " solo admite registros nuevos"};
   const auto fields = resolve(row);
   switch (row.kind) {
-    case wire::ChangeKind::Insert: return insert(fields);
+    case wire::ChangeKind::Insert: return insert(fields, stamps);
     case wire::ChangeKind::Modify: return modify(fields);
     case wire::ChangeKind::Delete: return remove(fields);
   }
@@ -161,14 +170,27 @@ void expectOneRow(int changed, const FieldList& fields) {
 
 }  // namespace
 
-void DeltaApplier::insert(const std::vector<Field>& fields) {
+void DeltaApplier::insert(const std::vector<Field>& fields, const std::vector<Stamp>& stamps) {
   std::string names, marks;
   std::vector<Binding> bindings;
-  for (const auto& f : fields) {
-    if (!(f.delta->flags & Update) || f.delta->newValue.isEmpty()) continue;
-    names += (bindings.empty() ? "" : ", ") + quoted(f.column->name);
+  auto add = [&](const TableColumn& column, const wire::Value& value) {
+    names += (bindings.empty() ? "" : ", ") + quoted(column.name);
     marks += bindings.empty() ? "?" : ", ?";
-    bindings.push_back({&f.delta->newValue, f.column->type});
+    bindings.push_back({&value, column.type});
+  };
+  auto stamped = [&](const TableColumn* column) {
+    for (const auto& stamp : stamps)
+      if (this->column(stamp.column) == column) return true;
+    return false;
+  };
+  for (const auto& f : fields) {
+    if (!(f.delta->flags & Update) || f.delta->newValue.isEmpty() || stamped(f.column)) continue;
+    add(*f.column, f.delta->newValue);
+  }
+  for (const auto& stamp : stamps) {
+    const TableColumn* c = column(stamp.column);
+    if (!c) throw DbError("No existe el campo " + stamp.column + " en la tabla " + table_);
+    add(*c, stamp.value);
   }
   if (bindings.empty()) throw RowFailure{wire::ReconcileKind::Refused, "El registro nuevo no trae valores"};
   sqlite3_stmt* s = db_.statement("INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + marks + ")");

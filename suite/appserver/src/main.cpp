@@ -73,6 +73,7 @@ void prepareDatabase(const Options& o) {
   }
   if (!appserver::hasSchema(db))
     throw appserver::DbError("La base de datos " + o.server.databasePath + " no tiene el esquema; use --init");
+  appserver::upgradeSchema(db);
 }
 
 }  // namespace

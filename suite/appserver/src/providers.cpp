@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <strings.h>
 
 namespace appserver {
@@ -27,7 +28,7 @@ constexpr std::array kProviders{
     Provider{"DtsPGnAnive", ProviderKind::Query},      Provider{"DtsPGnNivel", ProviderKind::Query},
     Provider{"DtsGnEmpre", ProviderKind::Company},     Provider{"DtsPTemporal", ProviderKind::Query},
     Provider{"DtsPError", ProviderKind::Query},        Provider{"DtsPGnUempr", ProviderKind::UserCompanies},
-    Provider{"DtsPEmpresa", ProviderKind::Query},
+    Provider{"DtsPEmpresa", ProviderKind::Query},      Provider{"DtsPNotas", ProviderKind::Notes},
 };
 
 constexpr const char* kCompanyQuery =
@@ -75,6 +76,16 @@ class TimeLimit {
   Database& db_;
 };
 
+// The server's local time as the suite keeps moments: days since 1899-12-30, to the second.
+wire::Value localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const double seconds = static_cast<double>(now) + static_cast<double>(local.tm_gmtoff);
+  constexpr double kUnixEpochDays = 25569.0;
+  return wire::Value::date(kUnixEpochDays + seconds / 86400.0);
+}
+
 }  // namespace
 
 const Provider* findProvider(std::string_view name) {
@@ -104,7 +115,8 @@ std::string Providers::open(const wire::OpenRequest& request) {
       }
       break;
     case ProviderKind::Movements: flags = movementFlags; break;
-    case ProviderKind::Query: break;
+    case ProviderKind::Query:
+    case ProviderKind::Notes: break;
   }
   if (blank(text))
     throw wire::ServerError("El proveedor " + std::string(provider->name) + " no recibió texto de consulta");
@@ -122,6 +134,13 @@ std::string Providers::open(const wire::OpenRequest& request) {
 std::string Providers::apply(const wire::ApplyRequest& request) {
   const Provider* provider = findProvider(request.provider);
   if (!provider) throw wire::ServerError("El servidor no tiene el proveedor " + request.provider);
+  if (provider->kind == ProviderKind::Notes) {
+    if (!notes_) notes_ = std::make_unique<DeltaApplier>(db_, "SV_NOTAS", DeltaApplier::Changes::InsertsOnly);
+    // Who wrote a note and when are the server's to say, never the client's.
+    const std::vector<DeltaApplier::Stamp> stamps{{"COD_USUA", wire::Value(session_.userCode)},
+                                                  {"ACT_HORA", localNow()}};
+    return wire::encodeApplyResult(notes_->apply(request.rows, request.maxErrors, stamps));
+  }
   if (provider->kind != ProviderKind::Movements)
     throw wire::ServerError("El proveedor " + std::string(provider->name) + " no admite cambios");
   if (!movements_) movements_ = std::make_unique<DeltaApplier>(db_, "NM_MOVDE");

@@ -193,6 +193,21 @@ CREATE TABLE SV_PROGR (
 );
 )sql";
 
+// Tables added after the first databases were made: created with the schema, and added to
+// an older database when the server opens it.
+constexpr const char* kLaterTables = R"sql(
+CREATE TABLE IF NOT EXISTS SV_NOTAS (
+  NUM_NOTA INTEGER PRIMARY KEY,
+  FORMA VARCHAR(40) NOT NULL COLLATE NOCASE,
+  CAMPO VARCHAR(30) NOT NULL COLLATE NOCASE,
+  VALOR VARCHAR(60) NOT NULL,
+  COD_USUA VARCHAR(20) NOT NULL,
+  ACT_HORA DATETIME NOT NULL,
+  TEXTO VARCHAR(1000) NOT NULL
+);
+CREATE INDEX IF NOT EXISTS SV_NOTAS_REGISTRO ON SV_NOTAS (FORMA, CAMPO, VALOR);
+)sql";
+
 }  // namespace
 
 bool hasSchema(Database& db) { return db.tableExists("NM_MOVDE"); }
@@ -201,6 +216,13 @@ void createSchema(Database& db) {
   if (hasSchema(db)) throw DbError("La base de datos ya tiene el esquema");
   Transaction tx(db);
   db.exec(kSchema);
+  db.exec(kLaterTables);
+  tx.commit();
+}
+
+void upgradeSchema(Database& db) {
+  Transaction tx(db);
+  db.exec(kLaterTables);
   tx.commit();
 }
 

@@ -13,12 +13,22 @@ namespace appserver {
 
 class DeltaApplier {
  public:
-  // Reads the table's real columns; only those may appear in a delta.
-  DeltaApplier(Database& db, std::string table);
+  enum class Changes { All, InsertsOnly };
+
+  // A column the server fills on every inserted row, whatever the client sent for it.
+  struct Stamp {
+    std::string column;
+    wire::Value value;
+  };
+
+  // Reads the table's real columns; only those may appear in a delta. InsertsOnly refuses
+  // every changed or deleted row.
+  DeltaApplier(Database& db, std::string table, Changes changes = Changes::All);
 
   // One transaction for the whole delta; each row in a savepoint of its own. maxErrors 0:
   // all or nothing; negative: no limit; n: rolled back once more than n rows have failed.
-  wire::ApplyResult apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors);
+  wire::ApplyResult apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors,
+                          const std::vector<Stamp>& stamps = {});
 
  private:
   struct TableColumn {
@@ -30,9 +40,10 @@ class DeltaApplier {
     const wire::DeltaField* delta;
   };
 
-  void applyRow(const wire::DeltaRow& row);
+  void applyRow(const wire::DeltaRow& row, const std::vector<Stamp>& stamps);
   std::vector<Field> resolve(const wire::DeltaRow& row) const;
-  void insert(const std::vector<Field>& fields);
+  const TableColumn* column(const std::string& name) const;
+  void insert(const std::vector<Field>& fields, const std::vector<Stamp>& stamps);
   void modify(const std::vector<Field>& fields);
   void remove(const std::vector<Field>& fields);
   // Runs a write and returns the rows it changed; constraint failures become row failures.
@@ -40,6 +51,7 @@ class DeltaApplier {
 
   Database& db_;
   std::string table_;
+  Changes changes_;
   std::vector<TableColumn> columns_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The providers by name: each answers a data packet for a command text and its parameters;
-// DtsPVexlora also takes deltas for NM_MOVDE.
+// DtsPVexlora also takes deltas for NM_MOVDE, DtsPNotas new notes for SV_NOTAS.
 
 #include "appserver/database.h"
 #include "appserver/delta_applier.h"
@@ -18,6 +18,7 @@ enum class ProviderKind {
   Movements,      // the same over NM_MOVDE, with its provider flags, and applies deltas
   Company,        // its own query on PSM_COD_EMPR; takes no command text
   UserCompanies,  // without a text: the companies of the signed-in user
+  Notes,          // reads like Query; takes new rows of SV_NOTAS, stamped with the user and time
 };
 
 struct Provider {
@@ -40,6 +41,7 @@ class Providers {
   Database& db_;
   const wire::Session& session_;
   std::unique_ptr<DeltaApplier> movements_;
+  std::unique_ptr<DeltaApplier> notes_;
 };
 
 }  // namespace appserver
