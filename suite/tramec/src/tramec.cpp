@@ -1,2 +1,2 @@
 // The package's classes that are still wholly inline live in their headers.
-#include "tramec/pruvia_dbgrid.h"
+#include "tramec/zdataset_log.h"

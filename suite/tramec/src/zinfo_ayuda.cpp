@@ -1,0 +1,123 @@
+#include "tramec/zinfo_ayuda.h"
+
+#include <algorithm>
+
+#include "rtl/sysutils.h"
+#include "tramec/watched_ref.h"
+#include "vcl/application.h"
+
+namespace {
+
+std::vector<UnicodeString> splitNames(std::u16string_view text)
+{
+    std::vector<UnicodeString> names;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = std::min(text.find(u';', start), text.size());
+        if (UnicodeString name = Trim(text.substr(start, end - start)); !name.empty())
+            names.push_back(std::move(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+UnicodeString pathAt(const Variant& paths, int position)
+{
+    if (!paths.IsArray()) return {};
+    const int index = paths.LowBound() + position;
+    if (index > paths.HighBound()) return {};
+    return Trim(paths[index].AsString());
+}
+
+}  // namespace
+
+TZInfoAyuda::TZInfoAyuda(TComponent* owner) : TComponent(owner) {}
+
+TZInfoAyuda::~TZInfoAyuda()
+{
+    // The labels outlive this component on their form: they must not call back into it.
+    for (auto& [label, link] : links_) {
+        auto* l = const_cast<TLabel*>(label);
+        l->OnMouseDown = nullptr;
+        RemoveFreeNotification(l);
+    }
+    SetDataSource(nullptr);
+}
+
+void TZInfoAyuda::SetDataSource(TDataSource* source)
+{
+    SetWatched(*this, source_, source);
+}
+
+void TZInfoAyuda::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    ForgetFreed(source_, component, operation);
+    if (operation != TOperation::opRemove) return;
+    std::erase_if(links_, [component](const auto& entry) {
+        return static_cast<const TComponent*>(entry.first) == component;
+    });
+}
+
+void TZInfoAyuda::watch(TLabel* label)
+{
+    if (links_.contains(label)) return;
+    links_[label];
+    FreeNotification(label);
+    label->OnMouseDown = [this](TComponent* sender, TMouseButton button, TShiftState, int, int) {
+        if (button == TMouseButton::mbLeft) Abrir(static_cast<TLabel*>(sender));
+    };
+}
+
+void TZInfoAyuda::AsignarEventosMouseDown(const std::vector<TLabel*>& labels, const Variant& paths)
+{
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!labels[i]) continue;
+        watch(labels[i]);
+        links_[labels[i]].path = pathAt(paths, static_cast<int>(i));
+    }
+}
+
+void TZInfoAyuda::CrearLlavesInformacion(const UnicodeString& programKeys,
+                                         const UnicodeString& recordKeys, TLabel* label)
+{
+    if (!label) return;
+    watch(label);
+    Link& link = links_[label];
+    link.programKeys = splitNames(programKeys);
+    link.recordKeys = splitNames(recordKeys);
+}
+
+UnicodeString TZInfoAyuda::Path(const TLabel* label) const
+{
+    auto found = links_.find(label);
+    return found == links_.end() ? UnicodeString() : found->second.path;
+}
+
+TDataSet* TZInfoAyuda::record() const
+{
+    TDataSource* source = source_;
+    if (!source && Owner()) source = FindComponentAs<TDataSource>(*Owner(), u"dtsFrm");
+    TDataSet* ds = source ? source->DataSet() : nullptr;
+    return ds && ds->Active() ? ds : nullptr;
+}
+
+std::vector<UnicodeString> TZInfoAyuda::Argumentos(const TLabel* label) const
+{
+    auto found = links_.find(label);
+    TDataSet* ds = record();
+    if (found == links_.end() || !ds) return {};
+    const Link& link = found->second;
+    const size_t pairs = std::min(link.programKeys.size(), link.recordKeys.size());
+    std::vector<UnicodeString> args;
+    for (size_t i = 0; i < pairs; ++i)
+        args.push_back(link.programKeys[i] + u"=" + Trim(ds->FieldByName(link.recordKeys[i]).AsString()));
+    return args;
+}
+
+void TZInfoAyuda::Abrir(const TLabel* label)
+{
+    const UnicodeString path = Path(label);
+    if (path.empty() || !Application) return;
+    Application->Programs().Open(path, Argumentos(label));
+}

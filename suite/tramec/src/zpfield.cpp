@@ -1,0 +1,28 @@
+#include "tramec/zpfield.h"
+
+#include "db/client_dataset.h"
+#include "tramec/watched_ref.h"
+
+TZPField::TZPField(TComponent* owner) : TSpeedButton(owner) {}
+
+TZPField::~TZPField()
+{
+    SetDataSet(nullptr);
+}
+
+void TZPField::SetDataSet(TDataSet* dataSet)
+{
+    SetWatched(*this, dataSet_, dataSet);
+}
+
+IAppServer* TZPField::Conexion() const
+{
+    auto* client = dynamic_cast<TClientDataSet*>(dataSet_);
+    return client ? client->RemoteServer() : nullptr;
+}
+
+void TZPField::Notification(TComponent* component, TOperation operation)
+{
+    TSpeedButton::Notification(component, operation);
+    ForgetFreed(dataSet_, component, operation);
+}

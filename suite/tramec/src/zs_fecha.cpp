@@ -1,0 +1,36 @@
+#include "tramec/zs_fecha.h"
+
+#include "tramec/watched_ref.h"
+#include "tramec/zs_fecha_dialog.h"
+
+TZsFecha::TZsFecha(TComponent* owner) : TSpeedButton(owner) {}
+
+TZsFecha::~TZsFecha()
+{
+    SetDataSource(nullptr);
+}
+
+void TZsFecha::SetDataSource(TDataSource* source)
+{
+    SetWatched(*this, source_, source);
+}
+
+void TZsFecha::Notification(TComponent* component, TOperation operation)
+{
+    TSpeedButton::Notification(component, operation);
+    ForgetFreed(source_, component, operation);
+}
+
+void TZsFecha::Click()
+{
+    TDataSet* ds = source_ ? source_->DataSet() : nullptr;
+    if (!ds || !ds->Active()) return TSpeedButton::Click();
+    TField& field = ds->FieldByName(DatField);
+    TZsFechaDialog dialog(nullptr);
+    dialog.SetFecha(field.IsNull() ? Date() : field.AsDateTime());
+    if (dialog.ShowModal() == mrOk) {
+        if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
+        field.SetAsDateTime(dialog.Fecha());
+    }
+    TSpeedButton::Click();
+}

@@ -1,0 +1,106 @@
+#include "tramec/zsdbqbe.h"
+
+#include "db/client_dataset.h"
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+#include "tramec/watched_ref.h"
+#include "tramec/zsdbqbe_dialog.h"
+
+namespace {
+
+bool takesCriteria(const TField& field)
+{
+    return !field.Calculated() && field.DataType() != ftBlob && field.DataType() != ftUnknown;
+}
+
+std::vector<const TField*> criteriaFields(const TDataSet& ds)
+{
+    std::vector<const TField*> fields;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (takesCriteria(*ds.Fields(i))) fields.push_back(ds.Fields(i));
+    return fields;
+}
+
+}  // namespace
+
+TZSDBQbe::TZSDBQbe(TComponent* owner) : TSpeedButton(owner) {}
+
+TZSDBQbe::~TZSDBQbe()
+{
+    SetWatched(*this, dataSet_, static_cast<TDataSet*>(nullptr));
+}
+
+void TZSDBQbe::SetDataset(TDataSet* dataSet)
+{
+    SetWatched(*this, dataSet_, dataSet);
+    queried_ = false;
+    lastText_.clear();
+    takeBase();
+}
+
+void TZSDBQbe::Notification(TComponent* component, TOperation operation)
+{
+    TSpeedButton::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == dataSet_) SetDataset(nullptr);
+}
+
+// The dataset's text is the base unless it is the one Zquery gave it: a text set by others
+// (new SQL lines, a new command text) becomes the new base.
+void TZSDBQbe::takeBase()
+{
+    auto* client = dynamic_cast<TClientDataSet*>(dataSet_);
+    if (!client) {
+        base_.clear();
+        return;
+    }
+    UnicodeString text = client->CommandText();
+    if (queried_ && text == lastText_) return;
+    base_ = std::move(text);
+}
+
+void TZSDBQbe::Inicializar(bool abrir)
+{
+    takeBase();
+    if (abrir) Zquery(u"");
+}
+
+TClientDataSet& TZSDBQbe::clientDataSet() const
+{
+    auto* client = dynamic_cast<TClientDataSet*>(dataSet_);
+    if (!client)
+        throw EDatabaseError(u"La consulta " + Name() + u" no tiene un conjunto de datos de cliente");
+    return *client;
+}
+
+void TZSDBQbe::Zquery(const UnicodeString& condition)
+{
+    TClientDataSet& ds = clientDataSet();
+    takeBase();
+    if (ds.State() == dsEdit || ds.State() == dsInsert || ds.UpdatesPending())
+        throw EDatabaseError(u"Hay cambios sin guardar en " + ds.Name() +
+                             u": guárdelos o cancélelos antes de consultar");
+    ds.Close();
+    lastText_ = base_ + condition;
+    ds.SetCommandText(lastText_);
+    queried_ = true;
+    ds.Open();
+}
+
+UnicodeString TZSDBQbe::Condicion(const std::vector<TQbeCriterion>& criteria) const
+{
+    return BuildQbeCondition(criteria, {SQLUpperCase, Tag != 0, FormatoFecha});
+}
+
+void TZSDBQbe::Click()
+{
+    if (!dataSet_) return TSpeedButton::Click();
+    std::vector<const TField*> fields = criteriaFields(*dataSet_);
+    // A dataset that has never been opened knows its columns only from the server.
+    if (fields.empty() && !dataSet_->Active()) {
+        Zquery(Tag == 0 ? u" WHERE 1=0" : u" AND 1=0");
+        fields = criteriaFields(*dataSet_);
+    }
+    TZSDBQbeDialog dialog(nullptr, *this, fields);
+    if (dialog.ShowModal() == mrOk) Zquery(dialog.Condicion());
+    TSpeedButton::Click();
+}
