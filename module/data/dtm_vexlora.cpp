@@ -1,7 +1,9 @@
 #include "dtm_vexlora.h"
 
+#include "basilon/dtm_gn_libre.h"
 #include "frm_vexlora.h"
 #include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
 #include "vcl/application.h"
 
 TDtmVexlora* DtmVexlora = nullptr;
@@ -17,6 +19,55 @@ UnicodeString userCode()
 int16_t currentCompany()
 {
     return static_cast<int16_t>(Application->Tag);
+}
+
+// The company as the name queries receive it: always an integer.
+Variant companyValue()
+{
+    return Variant(static_cast<int32_t>(currentCompany()));
+}
+
+// A name dataset re-queried for the current company and the row's code (and, for some, a
+// third value), through the shared data module as the suite's programs all do.
+void reQuery(SClientDataSet& dataSet, Variant code, Variant third = Variant())
+{
+    if (!DtmGnLibre) throw EDatabaseError(u"El módulo de datos compartido no existe todavía");
+    if (third.IsEmpty()) return DtmGnLibre->ReConsultar(dataSet, {companyValue(), std::move(code)});
+    DtmGnLibre->ReConsultar(dataSet, {companyValue(), std::move(code), std::move(third)});
+}
+
+enum class Trimming { None, Right, Left };
+
+AnsiString trimmed(const AnsiString& text, Trimming trimming)
+{
+    switch (trimming) {
+    case Trimming::Right: return TrimRight(text);
+    case Trimming::Left: return TrimLeft(text);
+    case Trimming::None: break;
+    }
+    return text;
+}
+
+// A column without a value (no row matched, too) gives the empty name; the target cuts the
+// text to its own size.
+void takeName(TStringField& target, const TStringField& column,
+              Trimming trimming = Trimming::None)
+{
+    if (column.IsNull()) return target.SetAsAnsiString({});
+    target.SetAsAnsiString(trimmed(column.AsAnsiString(), trimming));
+}
+
+void setEmpty(std::initializer_list<TStringField*> targets)
+{
+    for (TStringField* f : targets) f->SetAsAnsiString({});
+}
+
+Variant levelKey(int32_t level, int32_t code)
+{
+    Variant key = Variant::Array(0, 1);
+    key[0] = Variant(level);
+    key[1] = Variant(code);
+    return key;
 }
 
 }  // namespace
@@ -47,6 +98,143 @@ void TDtmVexlora::QryVexloraAfterEdit(TDataSet&)
 {
     stampUser();
     QryVexloraACT_ESTA->SetAsString(u"M");
+}
+
+// Every section runs for every row, whatever the others found; nothing is kept between rows.
+void TDtmVexlora::QryVexloraCalcFields(TDataSet&)
+{
+    calcCompany();
+    calcEmployee();
+    calcConcept();
+    calcAccount();
+    calcCostCentre();
+    calcUnit();
+    calcLevel();
+    calcThirdParty();
+    calcCostCentreType();
+}
+
+void TDtmVexlora::calcCompany()
+{
+    QryVexloraDtfNmbEmpresa->SetAsAnsiString(QryGnEmpreNOM_EMPR->AsAnsiString());
+}
+
+void TDtmVexlora::calcEmployee()
+{
+    if (QryVexloraCOD_EMPL->IsNull())
+        return setEmpty({QryVexloraDtfNmbEmple, QryVexloraDtfApeEmple, QryVexloraDtfCodInte});
+    reQuery(*QryBiEmple, Variant(QryVexloraCOD_EMPL->AsFloat()));
+    takeName(*QryVexloraDtfNmbEmple, *QryBiEmplenom_empl, Trimming::Right);
+    takeName(*QryVexloraDtfApeEmple, *QryBiEmpleape_empl, Trimming::Left);
+    takeName(*QryVexloraDtfCodInte, *QryBiEmplecod_inte);
+}
+
+void TDtmVexlora::calcConcept()
+{
+    TStringField* column = nullptr;
+    if (!QryVexloraTIP_APLI->IsNull() && !QryVexloraCOD_CONC->IsNull()) column = conceptColumn();
+    if (!column) return setEmpty({QryVexloraDtfNmbConce});
+    takeName(*QryVexloraDtfNmbConce, *column);
+}
+
+// The process type is compared exactly: a lower-case letter is no process type.
+TStringField* TDtmVexlora::conceptColumn()
+{
+    const AnsiString process = QryVexloraTIP_APLI->AsAnsiString();
+    const Variant code(QryVexloraCOD_CONC->AsInteger());
+    if (process == "N") {
+        reQuery(*QryNmConce, code);
+        return QryNmConcenom_conc;
+    }
+    if (process == "A" || process == "P") {
+        reQuery(*QryNmBePro, code, Variant(AnsiToUnicode(process)));
+        return QryNmBePronom_prov;
+    }
+    if (process != "S" || QryVexloraTIP_CONC->IsNull()) return nullptr;
+    reQuery(*QryNmEntid, code, Variant(QryVexloraTIP_CONC->AsString()));
+    return QryNmEntidnom_enti;
+}
+
+void TDtmVexlora::calcAccount()
+{
+    if (QryVexloraCOD_CUEN->IsNull()) return setEmpty({QryVexloraDtfNmbCuenta});
+    reQuery(*QryNmCtaco, Variant(QryVexloraCOD_CUEN->AsString()));
+    takeName(*QryVexloraDtfNmbCuenta, *QryNmCtaconom_cuen);
+}
+
+void TDtmVexlora::calcCostCentre()
+{
+    if (QryVexloraCOD_CCOS->IsNull()) return setEmpty({QryVexloraDtfNmbCCos});
+    reQuery(*QryGnCCost, Variant(QryVexloraCOD_CCOS->AsInteger()));
+    takeName(*QryVexloraDtfNmbCCos, *QryGnCCostnom_ccos);
+}
+
+void TDtmVexlora::calcUnit()
+{
+    if (QryVexloraCOD_UNES->IsNull()) return setEmpty({QryVexloraDtfNmbUnida});
+    reQuery(*QryNmUnest, Variant(QryVexloraCOD_UNES->AsInteger()));
+    takeName(*QryVexloraDtfNmbUnida, *QryNmUnestnom_unes);
+}
+
+// Read from the level data that the company change loaded; no request. A tree that was never
+// loaded leaves the name without a value, which tells it apart from a level without a name.
+void TDtmVexlora::calcLevel()
+{
+    if (QryVexloraCOD_NIVE->IsNull() || QryNmParICMAN_ARBO->AsAnsiString() != "S")
+        return setEmpty({QryVexloraDtfNmbNivel});
+    if (!QryGnAnive->Active()) return;
+    QryVexloraDtfNmbNivel->SetAsAnsiString(levelName());
+}
+
+AnsiString TDtmVexlora::levelName()
+{
+    const int32_t level = QryNmParICNUM_NIVE->AsInteger();
+    const int32_t code = QryVexloraCOD_NIVE->AsInteger();
+    if (QryNmParICTIP_NIVE->AsAnsiString() != "V") return levelValueName(level, code);
+    if (!climbToLevel(code, level)) return {};
+    return levelValueName(QryGnAniveNUM_NIVE->AsInteger(), QryGnAniveCOD_NIVE->AsInteger());
+}
+
+// Bounded by the number of nodes: a longer walk could only be going round a cycle of parents,
+// and such a walk gives no name, as every other walk that does not reach the level.
+bool TDtmVexlora::climbToLevel(int32_t node, int32_t level)
+{
+    const int steps = QryGnAnive->RecordCount();
+    for (int step = 0; step < steps; ++step) {
+        if (!QryGnAnive->Locate(u"rmt_aniv", Variant(node), {})) return false;
+        if (QryGnAniveNUM_NIVE->AsInteger() == level) return true;
+        node = QryGnAniveRMT_ANTE->AsInteger();
+    }
+    return false;
+}
+
+AnsiString TDtmVexlora::levelValueName(int32_t level, int32_t code)
+{
+    if (!QryGnNivel->Locate(u"NUM_NIVE;COD_NIVE", levelKey(level, code), {})) return {};
+    return QryGnNivelNOM_NIVE->AsAnsiString();
+}
+
+void TDtmVexlora::calcThirdParty()
+{
+    if (QryVexloraNIT_TERC->IsNull())
+        return setEmpty({QryVexloraDtfNmbTerce, QryVexloraDtfApeTerce});
+    reQuery(*QryGnTerce, Variant(QryVexloraNIT_TERC->AsFloat()));
+    takeName(*QryVexloraDtfNmbTerce, *QryGnTercenom_terc, Trimming::Right);
+    takeName(*QryVexloraDtfApeTerce, *QryGnTerceape_terc, Trimming::Left);
+}
+
+// Opened by parameter name and closed again: unlike the other name datasets, it is never left
+// open between rows.
+void TDtmVexlora::calcCostCentreType()
+{
+    setEmpty({QryVexloraDtfNmbTipCcos});
+    if (QryVexloraTIP_CCOS->IsNull()) return;
+    QryGnTipcc->Close();
+    QryGnTipcc->Params.ParamByName(u"P_COD_EMPR").SetAsInteger(currentCompany());
+    QryGnTipcc->Params.ParamByName(u"P_COD_TIPO").SetAsInteger(QryVexloraTIP_CCOS->AsInteger());
+    QryGnTipcc->Open();
+    takeName(*QryVexloraDtfNmbTipCcos, *QryGnTipccnom_tipo);
+    QryGnTipcc->Close();
 }
 
 void TDtmVexlora::QryVexloraTIP_APLIValidate(TField&)

@@ -17,6 +17,8 @@ public:
     // The rules of a movement record while it is written.
     void QryVexloraNewRecord(TDataSet& dataSet);
     void QryVexloraAfterEdit(TDataSet& dataSet);
+    // The names behind the row's codes, from the auxiliary datasets.
+    void QryVexloraCalcFields(TDataSet& dataSet);
     void QryVexloraTIP_APLIValidate(TField& sender);
     void QryVexloraCOD_EMPLValidate(TField& sender);
 
@@ -57,14 +59,116 @@ public:
     TStringField* QryVexloraDtfApeTerce;
     TStringField* QryVexloraDtfNmbTipCcos;
 
+    SClientDataSet* QryBiEmple;
+    TStringField* QryBiEmplenom_empl;
+    TStringField* QryBiEmpleape_empl;
+    TStringField* QryBiEmplecod_inte;
+
+    SClientDataSet* QryNmConce;
+    TSmallintField* QryNmConcecod_conc;
+    TStringField* QryNmConcenom_conc;
+
+    SClientDataSet* QryNmBePro;
+    TSmallintField* QryNmBeProcod_prov;
+    TStringField* QryNmBePronom_prov;
+    TStringField* QryNmBeProind_prov;
+
+    SClientDataSet* QryNmEntid;
+    TSmallintField* QryNmEntidcod_enti;
+    TStringField* QryNmEntidnom_enti;
+
+    SClientDataSet* QryNmCtaco;
+    TStringField* QryNmCtaconom_cuen;
+    TStringField* QryNmCtacocod_cuen;
+
+    SClientDataSet* QryGnCCost;
+    TSmallintField* QryGnCCostcod_ccos;
+    TStringField* QryGnCCostnom_ccos;
+
+    SClientDataSet* QryNmUnest;
+    TSmallintField* QryNmUnestcod_unes;
+    TStringField* QryNmUnestnom_unes;
+
+    SClientDataSet* QryGnTerce;
+    TStringField* QryGnTercenom_terc;
+    TStringField* QryGnTerceape_terc;
+
+    SClientDataSet* QryNmParIC;
+    TSmallintField* QryNmParICCOD_EMPR;
+    TStringField* QryNmParICMAN_UNID;
+    TStringField* QryNmParICTIP_UNID;
+    TStringField* QryNmParICREL_CCOS;
+    TIntegerField* QryNmParICNUM_CONS;
+    TStringField* QryNmParICMAN_ARBO;
+    TSmallintField* QryNmParICCOD_ARBO;
+    TStringField* QryNmParICIDE_ARBO;
+    TSmallintField* QryNmParICNUM_NIVE;
+    TStringField* QryNmParICACT_USUA;
+    TDateTimeField* QryNmParICACT_HORA;
+    TStringField* QryNmParICACT_ESTA;
+    TStringField* QryNmParICMAN_CENT;
+    TStringField* QryNmParICPAI_SESO;
+    TStringField* QryNmParICTIP_NIVE;
+
+    SClientDataSet* QryGnNivel;
+    TSmallintField* QryGnNivelCOD_ARBO;
+    TStringField* QryGnNivelIDE_ARBO;
+    TSmallintField* QryGnNivelNUM_NIVE;
+    TSmallintField* QryGnNivelCOD_NIVE;
+    TStringField* QryGnNivelNOM_NIVE;
+
+    SClientDataSet* QryGnAnive;
+    TSmallintField* QryGnAniveCOD_EMPR;
+    TIntegerField* QryGnAniveRMT_ANIV;
+    TSmallintField* QryGnAniveCOD_ARBO;
+    TStringField* QryGnAniveIDE_ARBO;
+    TSmallintField* QryGnAniveNUM_NIVE;
+    TSmallintField* QryGnAniveCOD_NIVE;
+    TIntegerField* QryGnAniveRMT_ANTE;
+
     SClientDataSet* QryNmContr;
     TStringField* QryNmContrcod_carg;
     TStringField* QryNmContrnom_carg;
     TStringField* QryNmContrcod_nive;
 
+    SClientDataSet* QryGnTipcc;
+    TStringField* QryGnTipccnom_tipo;
+
+    SClientDataSet* QryGnEmpre;
+    TSmallintField* QryGnEmpreCOD_EMPR;
+    TStringField* QryGnEmpreINI_EMPR;
+    TStringField* QryGnEmpreNOM_EMPR;
+    TBlobField* QryGnEmpreBMP_REPO;
+    TFloatField* QryGnEmpreNIT_EMPR;
+    TSmallintField* QryGnEmprePAI_EMPR;
+
 private:
     void loadLayout();
+    void layoutMovements();
+    void layoutNameDataSets();
+    void layoutLevelDataSets();
+    void layoutContracts();
+    void layoutLastDataSets();
     void stampUser();
+
+    // The nine sections of the computation of a row, in the order they run.
+    void calcCompany();
+    void calcEmployee();
+    void calcConcept();
+    void calcAccount();
+    void calcCostCentre();
+    void calcUnit();
+    void calcLevel();
+    void calcThirdParty();
+    void calcCostCentreType();
+    // The name column that the row's process type leads to, once re-queried; null when
+    // that process type asks for no request.
+    TStringField* conceptColumn();
+    AnsiString levelName();
+    // Makes current the node of the tree at the imputation level above node n, or the
+    // node n itself; false when the walk fails or meets its bound.
+    bool climbToLevel(int32_t node, int32_t level);
+    AnsiString levelValueName(int32_t level, int32_t code);
 };
 
 extern TDtmVexlora* DtmVexlora;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "basilon/dtm_gn_libre.h"
 #include "basilon/globals.h"
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
@@ -13,10 +14,14 @@
 
 class DataModuleTest : public ::testing::Test {
 protected:
+    DataModuleTest() = default;
+    explicit DataModuleTest(const ServerProcess::Options& options) : server(options) {}
+
     void SetUp() override
     {
         gStCodiUsua = u"DEMO";
         gStParEmp = u"1";
+        Application->CreateForm(DtmGnLibre);
         Application->CreateForm(DtmVexlora);
         Application->CreateForm(FrmVexlora);
         connect(*FrmVexlora->DCOMCnction);
@@ -27,8 +32,10 @@ protected:
     {
         delete FrmVexlora;
         delete DtmVexlora;
+        delete DtmGnLibre;
         FrmVexlora = nullptr;
         DtmVexlora = nullptr;
+        DtmGnLibre = nullptr;
     }
 
     void connect(SDCOMConnection& c)
@@ -38,9 +45,31 @@ protected:
         c.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
     }
 
+    // What a company change loads, in its order, through the same re-queries; it stops after
+    // the imputation parameters when the company has none, as the window's handler does.
+    // Returns whether it went to the end.
+    bool loadCompany(int company)
+    {
+        TDtmVexlora& d = *DtmVexlora;
+        Application->Tag = company;
+        DtmGnLibre->ReConsultar(*d.QryNmParIC, {Variant(company)});
+        if (d.QryNmParIC->IsEmpty()) return false;
+        const Variant tree(d.QryNmParICCOD_ARBO->AsInteger());
+        const Variant treeId(d.QryNmParICIDE_ARBO->AsString());
+        DtmGnLibre->ReConsultar(*d.QryGnAnive, {Variant(company), tree, treeId});
+        DtmGnLibre->ReConsultar(*d.QryGnNivel, {Variant(company), tree, treeId});
+        d.QryGnEmpre->Close();
+        auto code = static_cast<int16_t>(company);
+        d.QryGnEmpre->Params.ParamByName(u"PSM_COD_EMPR").SetAsSmallInt(code);
+        d.QryGnEmpre->Open();
+        return true;
+    }
+
 public:
     SClientDataSet& movements() { return *DtmVexlora->QryVexlora; }
     TField& field(const char16_t* name) { return movements().FieldByName(name); }
+    // Requests that reached the server through the window's connection so far.
+    uint64_t requests() const { return FrmVexlora->DCOMCnction->RequestCount(); }
 
 protected:
     ServerProcess server;

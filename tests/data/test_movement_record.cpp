@@ -182,7 +182,9 @@ TEST_F(MovementRecord, AServerErrorInTheEmployeeRuleAbandonsTheAssignment)
     EXPECT_EQ(field(u"COD_EMPL").AsFloat(), 1001);
     EXPECT_EQ(field(u"COD_CARG").AsString(), u"GER01");
     EXPECT_FALSE(DtmVexlora->QryNmContr->Active());
-    movements().Cancel();
+    // The row shown again after the cancel computes its names, which needs the server too.
+    EXPECT_THROW(movements().Cancel(), EConnectionError);
+    EXPECT_EQ(movements().State(), dsBrowse);
 }
 
 TEST_F(MovementRecord, ChangesTravelThroughApplyUpdatesAndConflictsKeepTheChange)
