@@ -17,19 +17,31 @@ void SClientDataSet::SetCommandText(UnicodeString text)
 
 void SClientDataSet::openStorage()
 {
-    if (!RemoteServerPath.empty()) SetRemoteServer(resolveRemoteServer());
+    if (!RemoteServerPath.empty()) {
+        IAppServer* server = FindRemoteServer();
+        if (!server)
+            throw EDatabaseError(u"No se encuentra el servidor remoto " + RemoteServerPath + u" de " +
+                                 Name());
+        SetRemoteServer(server);
+    }
     TClientDataSet::openStorage();
 }
 
-IAppServer* SClientDataSet::resolveRemoteServer() const
+IAppServer* SClientDataSet::FindRemoteServer() const
 {
+    if (RemoteServerPath.empty()) return RemoteServer();
     auto dot = RemoteServerPath.find(u'.');
     TComponent* holder = Application ? Application->FindComponent(RemoteServerPath.substr(0, dot))
                                      : nullptr;
     TComponent* found = holder && dot != UnicodeString::npos
                             ? holder->FindComponent(RemoteServerPath.substr(dot + 1))
                             : holder;
-    if (auto* server = dynamic_cast<IAppServer*>(found)) return server;
-    throw EDatabaseError(u"No se encuentra el servidor remoto " + RemoteServerPath + u" de " +
-                         Name());
+    return dynamic_cast<IAppServer*>(found);
+}
+
+IAppServer* RemoteServerOf(const TDataSet* dataSet)
+{
+    if (auto* suite = dynamic_cast<const SClientDataSet*>(dataSet)) return suite->FindRemoteServer();
+    auto* client = dynamic_cast<const TClientDataSet*>(dataSet);
+    return client ? client->RemoteServer() : nullptr;
 }

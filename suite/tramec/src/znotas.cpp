@@ -3,6 +3,7 @@
 #include "db/client_dataset.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "tramec/sclient_dataset.h"
 #include "tramec/watched_ref.h"
 #include "tramec/znotas_dialog.h"
 #include "vcl/dialogs.h"
@@ -58,8 +59,7 @@ void TZNotas::checkRecord() const
 
 IAppServer& TZNotas::servidor() const
 {
-    auto* client = dynamic_cast<TClientDataSet*>(dataSet_);
-    IAppServer* server = client ? client->RemoteServer() : nullptr;
+    IAppServer* server = RemoteServerOf(dataSet_);
     if (!server) throw EDatabaseError(u"Las notas de " + Name() + u" no tienen conexión con el servidor");
     return *server;
 }

@@ -1,6 +1,6 @@
 #include "tramec/zpfield.h"
 
-#include "db/client_dataset.h"
+#include "tramec/sclient_dataset.h"
 #include "tramec/watched_ref.h"
 
 TZPField::TZPField(TComponent* owner) : TSpeedButton(owner) {}
@@ -17,8 +17,7 @@ void TZPField::SetDataSet(TDataSet* dataSet)
 
 IAppServer* TZPField::Conexion() const
 {
-    auto* client = dynamic_cast<TClientDataSet*>(dataSet_);
-    return client ? client->RemoteServer() : nullptr;
+    return RemoteServerOf(dataSet_);
 }
 
 void TZPField::Notification(TComponent* component, TOperation operation)

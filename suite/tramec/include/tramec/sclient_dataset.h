@@ -25,12 +25,16 @@ public:
     // of the suite names the connection of another form. It is looked up at each opening,
     // so the dataset may exist before the form that holds the connection.
     UnicodeString RemoteServerPath;
+    // The server an opening would use: the one at RemoteServerPath when a path is given,
+    // else RemoteServer(); null when there is none.
+    IAppServer* FindRemoteServer() const;
 
 protected:
     void openStorage() override;
 
-private:
-    IAppServer* resolveRemoteServer() const;
-
     std::vector<UnicodeString> sqlWhenTextSet_;
 };
+
+// The application server a dataset reaches: a suite dataset's FindRemoteServer, a client
+// dataset's RemoteServer; null for any other dataset or none.
+IAppServer* RemoteServerOf(const TDataSet* dataSet);

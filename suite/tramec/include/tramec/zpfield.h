@@ -26,7 +26,8 @@ public:
     TDataSet* DataSet() const { return dataSet_; }
     void SetDataSet(TDataSet* dataSet);
     // The link to the application server: the remote server of DataSet when that is a
-    // client dataset; null otherwise.
+    // client dataset (a suite dataset's by its path, also before it has opened); null
+    // otherwise.
     IAppServer* Conexion() const;
 
 protected:

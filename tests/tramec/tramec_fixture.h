@@ -1,0 +1,34 @@
+// Shared pieces of the package's tests: the movement table behind the in-memory server with
+// a data source, and a connection signed in to a real server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "db/data_source.h"
+#include "movement_fixture.h"
+#include "recording_dialogs.h"
+#include "server_process.h"
+#include "tramec/sdcom_connection.h"
+
+class SourceFixture : public MovementFixture {
+protected:
+    SourceFixture() { source.SetDataSet(ds); }
+
+    DialogScope dialogs;
+    TDataSource source{&owner};
+};
+
+// A fresh server with the demo data and a connection signed in as the demo user.
+class ServerFixture : public ::testing::Test {
+protected:
+    explicit ServerFixture(const ServerProcess::Options& options = {}) : server(options)
+    {
+        connection.ServerGUID = u"{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}";
+        connection.ServerName = u"ZVexlora.ZVexloraDmr";
+        connection.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
+    }
+
+    DialogScope dialogs;
+    ServerProcess server;
+    SDCOMConnection connection{nullptr};
+};
