@@ -5,6 +5,7 @@
 #include "host/host_frame.h"
 #include "recording_dialogs.h"
 #include "rtl/exceptions.h"
+#include "server_process.h"
 
 namespace {
 
@@ -14,11 +15,11 @@ std::string binDir()
     return dir ? dir : dll::ProgramDirectory();
 }
 
-TSignIn demoSignIn()
+TSignIn demoSignIn(const std::string& server = "127.0.0.1:1")
 {
     TSignIn s;
-    s.Server = u"127.0.0.1:1";
-    s.User = u"demo";
+    s.Server = Utf8ToUnicode(server);
+    s.User = u"DEMO";
     s.Password = u"demo";
     s.Company = u"1";
     s.ClientVersionAndDate = u"26.0;2026-12-26";
@@ -27,9 +28,10 @@ TSignIn demoSignIn()
 
 TEST(HostFrame, LoadsEmbedsResizesAndUnloadsTheModule)
 {
+    ServerProcess server;
     DialogScope dialogs;
     THostFrame frame;
-    frame.LoadModule("CVexlora", binDir(), demoSignIn());
+    frame.LoadModule("CVexlora", binDir(), demoSignIn(server.Address()));
     ASSERT_TRUE(frame.Loaded());
     QWidget* window = frame.ModuleWindow();
     ASSERT_NE(window, nullptr);

@@ -99,7 +99,7 @@ TEST_F(ModuleLoadTest, NullTextsAreEmptyTexts)
     EXPECT_EQ(gStParSrv, u"");
     EXPECT_EQ(gStParHpv, u"");
     EXPECT_EQ(gStVersionCliente, u"");
-    EXPECT_EQ(Application->Tag, 2);
+    EXPECT_EQ(gStParEmp, u"2");
 }
 
 TEST_F(ModuleLoadTest, TheSystemStringExportStoresNoTaskHandle)
@@ -112,7 +112,7 @@ TEST_F(ModuleLoadTest, TheSystemStringExportStoresNoTaskHandle)
     SysFreeString(version);
     EXPECT_EQ(gHandleTareas, 1234);
     EXPECT_EQ(gStFechaCliente, u"2026-12-26");
-    EXPECT_EQ(Application->Tag, 3);
+    EXPECT_EQ(gStParEmp, u"3");
 }
 
 TEST_F(ModuleLoadTest, AFailedWindowLeavesTheDataModulesAndTheUnloadFreesJustThose)
@@ -132,11 +132,12 @@ TEST_F(ModuleLoadTest, AFailedWindowLeavesTheDataModulesAndTheUnloadFreesJustTho
 TEST_F(ModuleLoadTest, AnErrorInTheMasterFormsCreationIsShownAndTheLoadGoesOn)
 {
     gStCodiUsua = u"CLERK1";
-    uint32_t handle = loadW(u"no-es-numero");
+    uint32_t handle = loadW();  // no server answers at the host's address
     EXPECT_NE(handle, 0u);
     ASSERT_EQ(dialogs->Messages.size(), 1u) << dialogs->MessagesUtf8();
     EXPECT_EQ(dialogs->Messages[0].Type, TMsgDlgType::mtError);
-    EXPECT_NE(dialogs->Messages[0].Text.find(u"no-es-numero"), UnicodeString::npos);
+    EXPECT_NE(dialogs->Messages[0].Text.find(u"conexión"), UnicodeString::npos)
+        << dialogs->MessagesUtf8();
     EXPECT_EQ(gStNombProg, u"ZVexlora");
     EXPECT_EQ(gByParametro, 3);
     EXPECT_EQ(FrmVexlora->ZNotas1->CodigoUsuario, u"") << "the step after the master form did not run";

@@ -1,8 +1,40 @@
 #include "basilon/frm_forma_maestro.h"
 
 #include "basilon/globals.h"
+#include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "vcl/application.h"
+
+namespace {
+
+UnicodeString stateName(TDataSetState state)
+{
+    switch (state) {
+    case dsInactive: return u"Cerrado";
+    case dsBrowse: return u"Consulta";
+    case dsEdit: return u"Edición";
+    case dsInsert: return u"Inserción";
+    case dsCalcFields: return u"Cálculo";
+    }
+    return u"";
+}
+
+UnicodeString fieldText(const TDataSet& ds, std::u16string_view name)
+{
+    TField* f = ds.FindField(name);
+    return f ? f->DisplayText() : UnicodeString();
+}
+
+// Runs a handler that was there before ours, so ours adds to it instead of replacing it.
+void chain(TDataSet::TDataSetNotifyEvent& event, TDataSet::TDataSetNotifyEvent ours)
+{
+    event = [previous = std::move(event), ours = std::move(ours)](TDataSet& ds) {
+        if (previous) previous(ds);
+        ours(ds);
+    };
+}
+
+}  // namespace
 
 TfrmFormaMaestro::TfrmFormaMaestro(TComponent* owner) : TForm(owner)
 {
@@ -11,11 +43,45 @@ TfrmFormaMaestro::TfrmFormaMaestro(TComponent* owner) : TForm(owner)
 
 void TfrmFormaMaestro::FormCreate(TComponent*)
 {
-    // The host's company is the current one until the user picks another.
-    Application->Tag = StrToInt(gStParEmp);
+    signIn();
+    fillCompanies();
+    selectCompany(gStParEmp);
+    watchDataSet();
+    openRecords();
+    CompanyChosen(cmbEmpresa);
 }
 
-void TfrmFormaMaestro::cmbEmpresaChange(TComponent*) {}
+// The window reloads what it keeps per company after the switch, and the names of the rows
+// in view come from that: they are read again once the change has run, also when it stopped.
+void TfrmFormaMaestro::CompanyChosen(TComponent* sender)
+{
+    try {
+        cmbEmpresaChange(sender);
+    } catch (...) {
+        try {
+            rereadRecords();
+        } catch (...) {
+            // The change's own error is the one to show.
+        }
+        throw;
+    }
+    rereadRecords();
+}
+
+void TfrmFormaMaestro::rereadRecords()
+{
+    TClientDataSet* ds = records();
+    if (ds && ds->Active() && ds->State() == dsBrowse) ds->First();
+}
+
+void TfrmFormaMaestro::cmbEmpresaChange(TComponent*)
+{
+    const UnicodeString code = cmbEmpresa->SelectedCodigo();
+    if (code.empty()) return;
+    Application->Tag = StrToInt(code);
+    gStCodiEmpr = code;
+    if (Application->Tag != recordsCompany_) openRecords();
+}
 
 void TfrmFormaMaestro::CambiarTamano(int width, int height)
 {
@@ -25,4 +91,111 @@ void TfrmFormaMaestro::CambiarTamano(int width, int height)
 void TfrmFormaMaestro::CambiarAltura(int height)
 {
     SetBounds(Left(), Top(), Width(), height);
+}
+
+// The password goes to the server once; the session token stands for it from then on.
+void TfrmFormaMaestro::signIn()
+{
+    TSignInResult session = DCOMCnction->Open(gStParSrv, gStProtocolo, gStParUsu, gStParPas);
+    gStCodiUsua = session.UserCode;
+    gStTipoUsuario = session.UserType;
+    gStPassUsua = session.Token;
+}
+
+// The companies the server lets this user work in.
+void TfrmFormaMaestro::fillCompanies()
+{
+    CdsGnUempr->Close();
+    CdsGnUempr->Open();
+    cmbEmpresa->Items().Clear();
+    cmbEmpresa->Codigos.Clear();
+    for (CdsGnUempr->First(); !CdsGnUempr->Eof(); CdsGnUempr->Next()) {
+        cmbEmpresa->Codigos.Add(CdsGnUempr->FieldByName(u"COD_EMPR").AsString());
+        cmbEmpresa->Items().Add(CdsGnUempr->FieldByName(u"NOM_EMPR").AsString());
+    }
+    CdsGnUempr->Close();
+}
+
+void TfrmFormaMaestro::selectCompany(const UnicodeString& company)
+{
+    const int index = cmbEmpresa->Codigos.IndexOf(Trim(company));
+    if (index < 0)
+        throw Exception(u"El usuario " + gStCodiUsua + u" no tiene acceso a la empresa " +
+                        Trim(company));
+    cmbEmpresa->SetItemIndex(index);
+    Application->Tag = StrToInt(cmbEmpresa->Codigos[index]);
+    gStCodiEmpr = cmbEmpresa->Codigos[index];
+}
+
+TClientDataSet* TfrmFormaMaestro::records() const
+{
+    return dynamic_cast<TClientDataSet*>(dtsFrm->DataSet());
+}
+
+// The records of the current company; the clerk's criteria are added to that condition, so
+// a search never reaches another company's records.
+void TfrmFormaMaestro::openRecords()
+{
+    auto* ds = dynamic_cast<SClientDataSet*>(records());
+    if (!ds) return;
+    ds->SetCommandText(Trim(ds->SQL.Text()) + CompanyCondition());
+    DBQbe1->Tag = 1;
+    DBQbe1->Inicializar(true);
+    recordsCompany_ = Application->Tag;
+}
+
+UnicodeString TfrmFormaMaestro::CompanyCondition() const
+{
+    return u" WHERE COD_EMPR = " + IntToStr(Application->Tag);
+}
+
+// A posted or deleted record goes to the server at once; a delete is confirmed first.
+void TfrmFormaMaestro::watchDataSet()
+{
+    TClientDataSet* ds = records();
+    if (!ds) return;
+    chain(ds->BeforeDelete, [](TDataSet&) {
+        if (MessageDlg(u"¿Desea borrar el registro actual?", TMsgDlgType::mtConfirmation,
+                       mbYes | mbNo, 0) != mrYes)
+            Abort();
+    });
+    chain(ds->AfterPost, [](TDataSet& d) { static_cast<TClientDataSet&>(d).ApplyUpdates(0); });
+    chain(ds->AfterDelete, [](TDataSet& d) { static_cast<TClientDataSet&>(d).ApplyUpdates(0); });
+}
+
+// Closing while a record is being written asks whether to keep it.
+void TfrmFormaMaestro::FormCloseQuery(TComponent*, bool&)
+{
+    TClientDataSet* ds = records();
+    if (!ds || (ds->State() != dsEdit && ds->State() != dsInsert)) return;
+    if (MessageDlg(u"El registro actual tiene cambios sin guardar. ¿Desea guardarlos?",
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mrYes) {
+        ds->Cancel();
+        return;
+    }
+    try {
+        ds->Post();
+    } catch (const std::exception& e) {
+        // The window goes anyway: say why the record could not be kept.
+        Application->HandleException(e);
+        if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+    }
+}
+
+void TfrmFormaMaestro::ShowDetail(bool detail)
+{
+    ScBFrm->SetVisible(detail);
+    DBGFrm->SetVisible(!detail);
+    spbVista->SetCaption(detail ? u"Grilla" : u"Detalle");
+}
+
+void TfrmFormaMaestro::updatePanels()
+{
+    TDataSet* ds = dtsFrm->DataSet();
+    if (!ds) return;
+    LblAuditor->SetCaption(u"Usuario: " + fieldText(*ds, u"ACT_USUA") + u"    Fecha: " +
+                           fieldText(*ds, u"ACT_HORA") + u"    Operación: " +
+                           fieldText(*ds, u"ACT_ESTA"));
+    LblStatus->SetCaption(u"Estado: " + stateName(ds->State()) + u"    Registros: " +
+                          IntToStr(ds->Active() ? ds->RecordCount() : 0));
 }

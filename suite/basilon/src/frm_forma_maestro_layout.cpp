@@ -30,20 +30,21 @@ void TfrmFormaMaestro::loadLayout()
 
     GridPanel1 = MakeControl<TGridPanel>(this, this, u"GridPanel1", {0, 0, 800, 65});
     PnlMenu = MakeControl<TPanel>(this, GridPanel1, u"PnlMenu", {0, 0, 613, 65});
-    spbReporte = MakeControl<TSpeedButton>(this, PnlMenu, u"spbReporte", {4, 4, 56, 56});
+    spbReporte = MakeControl<TSpeedButton>(this, PnlMenu, u"spbReporte", {4, 4, 50, 56});
     spbReporte->SetCaption(u"Imprimir");
     spbReporte->SetFlat(true);
-    spbPreview = MakeControl<TSpeedButton>(this, PnlMenu, u"spbPreview", {62, 4, 56, 56});
+    spbPreview = MakeControl<TSpeedButton>(this, PnlMenu, u"spbPreview", {56, 4, 50, 56});
     spbPreview->SetCaption(u"Vista");
     spbPreview->SetFlat(true);
-    DBQbe1 = MakeControl<TZSDBQbe>(this, PnlMenu, u"DBQbe1", {120, 4, 56, 56});
+    DBQbe1 = MakeControl<TZSDBQbe>(this, PnlMenu, u"DBQbe1", {108, 4, 50, 56});
     DBQbe1->SetCaption(u"Consulta");
     DBQbe1->SetFlat(true);
-    NotasPruvia = MakeControl<TZNotas>(this, PnlMenu, u"NotasPruvia", {178, 4, 56, 56});
+    NotasPruvia = MakeControl<TZNotas>(this, PnlMenu, u"NotasPruvia", {160, 4, 50, 56});
     NotasPruvia->SetCaption(u"Notas");
     NotasPruvia->SetFlat(true);
-    ZNvgdrFrm = MakeControl<TZNavegador>(this, PnlMenu, u"ZNvgdrFrm", {240, 18, 250, 28});
-    cmbEmpresa = MakeControl<TZsCmbCodigo>(this, PnlMenu, u"cmbEmpresa", {496, 20, 112, 24});
+    ZNvgdrFrm = MakeControl<TZNavegador>(this, PnlMenu, u"ZNvgdrFrm", {268, 18, 240, 28});
+    cmbEmpresa = MakeControl<TZsCmbCodigo>(this, PnlMenu, u"cmbEmpresa", {514, 20, 121, 24});
+    cmbEmpresa->SetStyle(TComboBoxStyle::csDropDownList);
     PnlPruvia = MakeControl<TPanel>(this, GridPanel1, u"PnlPruvia", {614, 0, 186, 65});
     ImgPruvia = MakeControl<TImage>(this, PnlPruvia, u"ImgPruvia", {2, 2, 182, 61});
 
@@ -54,7 +55,12 @@ void TfrmFormaMaestro::loadLayout()
     ScBFrm = MakeControl<TScrollBox>(this, PnlGrdFrm, u"ScBFrm", {6, 6, 782, 463});
     ScBFrm->SetVisible(false);
     pnlAuditor = MakeControl<TPanel>(this, Panel2, u"pnlAuditor", {2, 477, 794, 38});
+    LblAuditor = MakeControl<TLabel>(this, pnlAuditor, u"LblAuditor", {8, 12, 0, 13});
     PnlStatus = MakeControl<TPanel>(this, Panel2, u"PnlStatus", {2, 515, 794, 16});
+    LblStatus = MakeControl<TLabel>(this, PnlStatus, u"LblStatus", {8, 1, 0, 13});
+    spbVista = MakeControl<TSpeedButton>(this, PnlMenu, u"spbVista", {212, 4, 52, 56});
+    spbVista->SetFlat(true);
+    spbVista->SetHint(u"Cambiar entre la grilla y el detalle");
 
     PpMGrilla = MakeComponent<TPopupMenu>(this, u"PpMGrilla");
     PpFiltro = MakeComponent<TPopupMenu>(this, u"PpFiltro");
@@ -81,5 +87,13 @@ void TfrmFormaMaestro::loadLayout()
 
     // Resolved by name at run time, so a derived window's handlers of these names run.
     OnCreate = [this](TComponent* sender) { FormCreate(sender); };
-    cmbEmpresa->OnChange = [this](TComponent* sender) { cmbEmpresaChange(sender); };
+    cmbEmpresa->OnChange = [this](TComponent* sender) { CompanyChosen(sender); };
+    OnCloseQuery = [this](TComponent* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+    spbVista->OnClick = [this](TComponent*) { ShowDetail(!ScBFrm->Visible()); };
+    DBGFrm->OnDblClick = [this](TComponent*) { ShowDetail(true); };
+    DBGFrm->SetDataSource(dtsFrm);
+    ZNvgdrFrm->SetDataSource(dtsFrm);
+    dtsFrm->OnDataChange = [this](TField*) { updatePanels(); };
+    dtsFrm->OnStateChange = [this] { updatePanels(); };
+    ShowDetail(false);
 }

@@ -16,6 +16,7 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
+#include "vcl/stdctrls.h"
 
 class TfrmFormaMaestro : public TForm {
 public:
@@ -24,11 +25,19 @@ public:
     // Bound to the form's creation and to the company box's change by name.
     virtual void FormCreate(TComponent* sender);
     virtual void cmbEmpresaChange(TComponent* sender);
+    // What a pick in the company box runs: the change, then the records' names again.
+    void CompanyChosen(TComponent* sender);
 
     // The host's resize requests: the first integer is the width, the second the height, of
     // the whole window as the host embeds it (menu bar included).
     void CambiarTamano(int width, int height);
     void CambiarAltura(int height);
+
+    void FormCloseQuery(TComponent* sender, bool& canClose);
+    // The grid and the detail view share one place; one of them shows at a time.
+    void ShowDetail(bool detail);
+    // The condition that restricts the records to the current company.
+    UnicodeString CompanyCondition() const;
 
     TPanel* PnlFrmPrncpal;
     TPanel* Panel2;
@@ -59,6 +68,9 @@ public:
     TZDatasetLog* ZDtstLgFrm;
     SDCOMConnection* DCOMCnction;
     TApplicationEvents* ApplicationEvents;
+    TSpeedButton* spbVista;
+    TLabel* LblAuditor;
+    TLabel* LblStatus;
     TDataSource* dtsFrm;
     TDataSource* DtsGnEmpre;
     SClientDataSet* CdsGnEmpre;
@@ -68,4 +80,14 @@ public:
 
 private:
     void loadLayout();
+    void signIn();
+    void fillCompanies();
+    void selectCompany(const UnicodeString& company);
+    TClientDataSet* records() const;
+    void openRecords();
+    void watchDataSet();
+    void updatePanels();
+    void rereadRecords();
+
+    int32_t recordsCompany_ = INT32_MIN;  // the company whose records are open
 };

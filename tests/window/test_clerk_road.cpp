@@ -1,0 +1,149 @@
+#include "window_fixture.h"
+
+#include <QDir>
+#include <QTest>
+
+#include "rtl/sysutils.h"
+#include "tramec/zsdbqbe_dialog.h"
+
+namespace {
+
+using ClerkRoad = WindowTest;
+
+void click(TControl* control)
+{
+    QTest::mouseClick(control->Widget(), Qt::LeftButton);
+}
+
+void type(TDBEdit* edit, const char* text)
+{
+    QTest::keyClicks(edit->Widget(), QString::fromUtf8(text));
+}
+
+// Rows of NM_MOVDE on the server itself, seen by a second connection.
+int countOnServer(const ServerProcess& server, const char16_t* where)
+{
+    SDCOMConnection other(nullptr);
+    other.ServerGUID = gStServerGUID;
+    other.ServerName = gStServerName;
+    other.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
+    SClientDataSet rows(nullptr);
+    rows.ProviderName = u"DtsPTemporal";
+    rows.SetRemoteServer(&other);
+    rows.SQL.Add(UnicodeString(u"select * from nm_movde where ") + where);
+    rows.Open();
+    return rows.RecordCount();
+}
+
+TEST_F(ClerkRoad, InsertsThroughTheWidgetsAndThePostReachesTheServer)
+{
+    TFrmVexlora& w = window();
+    w.Show();
+    w.ShowDetail(true);
+    click(w.ZNvgdrFrm->Button(nbInsert));
+    ASSERT_EQ(movements().State(), dsInsert);
+    type(w.DBEdtFEC_PROC, "15/12/2026");
+    type(w.DBEdtCOD_EMPL, "1001");
+    type(w.DBEdtVAL_TRAN, "4321.5");
+    type(w.DBEdtOBS_ERVA, "desde la ventana");
+    click(w.ZNvgdrFrm->Button(nbPost));
+    ASSERT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
+    EXPECT_EQ(movements().State(), dsBrowse);
+    EXPECT_EQ(movements().ChangeCount(), 0) << "a post goes to the server at once";
+    EXPECT_EQ(countOnServer(server,
+                            u"val_tran = 4321.5 and cod_empl = 1001 and nom_carg = 'Gerente General'"),
+              1);
+}
+
+TEST_F(ClerkRoad, AConflictIsShownAndTheClerksChangeStays)
+{
+    TFrmVexlora& w = window();
+    w.Show();
+    w.ShowDetail(true);
+    const double value = movements().FieldByName(u"VAL_TRAN").AsFloat();
+    const double employee = movements().FieldByName(u"COD_EMPL").AsFloat();
+    server.Execute("UPDATE NM_MOVDE SET OBS_ERVA = 'de otro' WHERE VAL_TRAN = " +
+                   UnicodeToUtf8(FloatToStr(value)) + " AND COD_EMPL = " +
+                   UnicodeToUtf8(FloatToStr(employee)));
+    click(w.ZNvgdrFrm->Button(nbEdit));
+    w.DBEdtOBS_ERVA->SetFocus();
+    QTest::keyClick(w.DBEdtOBS_ERVA->Widget(), Qt::Key_A, Qt::ControlModifier);
+    type(w.DBEdtOBS_ERVA, "mio");
+    click(w.ZNvgdrFrm->Button(nbPost));
+    ASSERT_EQ(dialogs->Messages.size(), 1u);
+    EXPECT_EQ(dialogs->Messages[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(movements().ChangeCount(), 1);
+    EXPECT_EQ(movements().FieldByName(u"OBS_ERVA").AsString(), u"mio");
+}
+
+TEST_F(ClerkRoad, ADeleteIsConfirmedFirst)
+{
+    const int before = movements().RecordCount();
+    dialogs->Answer = mrNo;
+    click(window().ZNvgdrFrm->Button(nbDelete));
+    EXPECT_EQ(movements().RecordCount(), before);
+    dialogs->Answer = mrYes;
+    click(window().ZNvgdrFrm->Button(nbDelete));
+    EXPECT_EQ(movements().RecordCount(), before - 1);
+    EXPECT_EQ(movements().ChangeCount(), 0);
+    EXPECT_EQ(dialogs->Messages.size(), 2u) << dialogs->MessagesUtf8();
+}
+
+TEST_F(ClerkRoad, ACriteriaSearchWithAQuoteFindsExactlyTheMatchingRows)
+{
+    server.Execute(
+        "UPDATE NM_MOVDE SET OBS_ERVA = 'O''Brien' WHERE rowid IN (SELECT rowid FROM NM_MOVDE WHERE COD_EMPR = 1 LIMIT 1);"
+        "UPDATE NM_MOVDE SET OBS_ERVA = 'o''brien y cía' WHERE rowid IN (SELECT rowid FROM NM_MOVDE WHERE COD_EMPR = 1 LIMIT 1 OFFSET 1);"
+        "UPDATE NM_MOVDE SET OBS_ERVA = 'OBrien' WHERE rowid IN (SELECT rowid FROM NM_MOVDE WHERE COD_EMPR = 1 LIMIT 1 OFFSET 2);"
+        "UPDATE NM_MOVDE SET OBS_ERVA = 'O''Brien' WHERE rowid IN (SELECT rowid FROM NM_MOVDE WHERE COD_EMPR = 2 LIMIT 1);");
+    dialogs->OnModal = [](TCustomForm& form) {
+        auto& criteria = dynamic_cast<TZSDBQbeDialog&>(form);
+        criteria.EntryFor(u"OBS_ERVA")->SetText(u"O'Brien");
+        criteria.BtnAceptar->Click();
+    };
+    window().DBQbe1->Click();
+    ASSERT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
+    EXPECT_EQ(movements().RecordCount(), 2) << "prefix, any letter case, this company only";
+    for (movements().First(); !movements().Eof(); movements().Next())
+        EXPECT_EQ(UpperCase(movements().FieldByName(u"OBS_ERVA").AsString()).substr(0, 7),
+                  u"O'BRIEN");
+}
+
+TEST_F(ClerkRoad, ClosingWhileEditingAsksWhetherToSave)
+{
+    movements().Edit();
+    movements().FieldByName(u"OBS_ERVA").SetAsString(u"al cerrar");
+    dialogs->Answer = mrYes;
+    window().Close();
+    EXPECT_EQ(movements().State(), dsBrowse);
+    EXPECT_EQ(countOnServer(server, u"obs_erva = 'al cerrar'"), 1);
+}
+
+TEST_F(ClerkRoad, APictureOfTheWindowWithDemoData)
+{
+    TFrmVexlora& w = window();
+    w.Show();
+    QDir().mkpath(PRUVIA_ARTIFACTS_DIR);
+    EXPECT_TRUE(w.Widget()->grab().save(PRUVIA_ARTIFACTS_DIR "/maintenance-window.png"));
+    w.ShowDetail(true);
+    EXPECT_TRUE(w.Widget()->grab().save(PRUVIA_ARTIFACTS_DIR "/maintenance-window-detail.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClerkRoad, OpeningComputesNamesOnlyForTheRowsInView)
+{
+    TFrmVexlora& w = window();
+    w.Show();
+    const int rowsInView = w.DBGFrm->VisibleRowCount();
+    ASSERT_GT(rowsInView, 0);
+    ASSERT_GT(movements().RecordCount(), rowsInView);
+    movements().Close();
+    const uint64_t before = requests();
+    movements().Open();
+    EXPECT_LE(requests() - before, 1u + 7u * static_cast<uint64_t>(rowsInView));
+}
+
+}  // namespace
