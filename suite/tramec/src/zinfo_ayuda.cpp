@@ -36,10 +36,9 @@ TZInfoAyuda::TZInfoAyuda(TComponent* owner) : TComponent(owner) {}
 TZInfoAyuda::~TZInfoAyuda()
 {
     // The labels outlive this component on their form: they must not call back into it.
-    for (auto& [label, link] : links_) {
-        auto* l = const_cast<TLabel*>(label);
-        l->OnMouseDown = nullptr;
-        RemoveFreeNotification(l);
+    for (auto& [key, link] : links_) {
+        link.label->OnMouseDown = nullptr;
+        RemoveFreeNotification(link.label);
     }
     SetDataSource(nullptr);
 }
@@ -62,7 +61,7 @@ void TZInfoAyuda::Notification(TComponent* component, TOperation operation)
 void TZInfoAyuda::watch(TLabel* label)
 {
     if (links_.contains(label)) return;
-    links_[label];
+    links_[label].label = label;
     FreeNotification(label);
     label->OnMouseDown = [this](TComponent* sender, TMouseButton button, TShiftState, int, int) {
         if (button == TMouseButton::mbLeft) Abrir(static_cast<TLabel*>(sender));

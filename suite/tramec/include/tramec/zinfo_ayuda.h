@@ -39,6 +39,7 @@ protected:
 
 private:
     struct Link {
+        TLabel* label = nullptr;
         UnicodeString path;
         std::vector<UnicodeString> programKeys;
         std::vector<UnicodeString> recordKeys;
