@@ -103,7 +103,7 @@ RecordStore::Location RecordStore::append(const uint8_t* data, size_t size)
 {
     if (chunks_.empty() || used_ + size > chunkSizes_.back()) {
         uint32_t capacity = size > kChunkBytes ? static_cast<uint32_t>(size) : kChunkBytes;
-        chunks_.push_back(std::make_unique<uint8_t[]>(capacity));
+        chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(capacity));  // written before read
         chunkSizes_.push_back(capacity);
         used_ = 0;
     }
