@@ -3,53 +3,16 @@
 // bare loopback request and answer of the same sizes. The ratio is what the server's own
 // work (decoding, binding, encoding, its thread) costs on top.
 
-#include "appserver/database.h"
-#include "appserver/demo_data.h"
-#include "appserver/schema.h"
 #include "appserver/server_process.h"
-#include "wire/client.h"
+#include "bench_support.h"
 
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
 #include <iostream>
-#include <map>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
 
 namespace {
 
 constexpr double kGoal = 2.0;
-
-const std::string kLookup =
-    "select nom_empl, ape_empl, cod_inte from bi_emple\r\n"
-    "where cod_empr = :codempr\r\n"
-    "  and cod_empl = :codempl\r\n";
-
-const std::vector<wire::Param> kParams = {{"", wire::FieldType::Int16, wire::Value(std::int16_t{1})},
-                                          {"", wire::FieldType::Float, wire::Value(1003.0)}};
-
-// A demo database in a folder of its own, removed at the end.
-class DemoDatabase {
- public:
-  DemoDatabase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zvexlora-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    appserver::Database db(path(), true);
-    appserver::createSchema(db);
-    appserver::fillDemoData(db, dir_.string(), appserver::kDefaultDemoPassword);
-  }
-  ~DemoDatabase() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string path() const { return (dir_ / "bench.db").string(); }
-
- private:
-  std::filesystem::path dir_;
-};
 
 // Answers every request of requestSize bytes with answerSize bytes, as fast as loopback allows.
 class LoopbackPeer {
@@ -82,8 +45,11 @@ class LoopbackPeer {
   std::thread thread_;
 };
 
+const std::string& kLookup = bench::kEmployeeLookup;
+const std::vector<wire::Param>& kParams = bench::kEmployeeLookupParams;
+
 struct Fixture {
-  DemoDatabase database;
+  bench::DemoDatabase database;
   appserver::ServerProcess server;
   wire::Client client;
   std::size_t requestSize = 0;
@@ -107,12 +73,7 @@ Fixture& fixture() {
 }
 
 void BM_LookupThroughServer(benchmark::State& state) {
-  wire::Client& client = fixture().client;
-  for (auto _ : state) {
-    auto packet = client.open("DtsPBiEmple", kLookup, kParams);
-    if (packet.rowCount() != 1) state.SkipWithError("the lookup found no employee");
-    benchmark::DoNotOptimize(packet);
-  }
+  bench::RunEmployeeLookups(state, fixture().client);
 }
 
 void BM_LookupInProcess(benchmark::State& state) {
@@ -145,24 +106,11 @@ BENCHMARK(BM_LookupThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->
 BENCHMARK(BM_LookupInProcess)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Shows the usual table on standard error and keeps each benchmark's median time.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::MedianReporter reporter;
   reporter.SetOutputStream(&std::cerr);
   reporter.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&reporter);

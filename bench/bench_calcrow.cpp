@@ -1,0 +1,164 @@
+// The calculated name fields of 10,000 movement rows that carry all seven codes, each row
+// computed with its seven requests, against seven single name lookups through the server per
+// row measured in the same run. The ratio is what the data module costs per row beyond its
+// requests (datasets closed and opened, packets decoded, the level walk).
+
+#include "appserver/server_process.h"
+#include "basilon/dtm_gn_libre.h"
+#include "basilon/globals.h"
+#include "bench_support.h"
+#include "dtm_vexlora.h"
+#include "frm_vexlora.h"
+#include "server_identity.h"
+#include "vcl/application.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+constexpr double kGoal = 1.2;
+constexpr int kRows = 10000;
+constexpr int kRequestsPerRow = 7;
+
+// The demo movements give way to rows whose codes all have their names in company 1 of the
+// demo; a row takes one of each list in turn. Nodes 100 and 101 lie a level below the
+// imputation level, so the level walk climbs.
+const char* const kRowsSql = R"sql(
+DELETE FROM NM_MOVDE;
+INSERT INTO NM_MOVDE (COD_EMPR, FEC_PROC, TIP_APLI, COD_EMPL, COD_CONC, TIP_NOMI, TIP_CONC,
+                      COD_CUEN, COD_CCOS, COD_UNES, COD_NIVE, NIT_TERC, VAL_TRAN, NAT_TRAN,
+                      TIP_REGI, TIP_CCOS)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999)
+SELECT 1, '2024-06-30 00:00:00',
+       CASE i % 4 WHEN 0 THEN 'N' WHEN 1 THEN 'A' WHEN 2 THEN 'P' ELSE 'S' END,
+       CASE i % 3 WHEN 0 THEN 1001 WHEN 1 THEN 1003 ELSE 1005 END,
+       CASE i % 4 WHEN 0 THEN 1 WHEN 1 THEN 10 WHEN 2 THEN 11 ELSE 1 END,
+       'N', CASE i % 4 WHEN 3 THEN 'EPS' END,
+       CASE i % 2 WHEN 0 THEN '510506' ELSE '250505' END,
+       CASE i % 2 WHEN 0 THEN 100 ELSE 300 END,
+       1 + i % 2,
+       CASE i % 3 WHEN 0 THEN 10 WHEN 1 THEN 100 ELSE 101 END,
+       CASE i % 2 WHEN 0 THEN 800456 ELSE 900123 END,
+       1000 + i, 'D', 'P', 1 + i % 3
+FROM n;
+)sql";
+
+// The data module and the window as the load creates them, connected, with company 1's
+// datasets loaded as a company change loads them, and the movements open on the last row.
+class Module {
+ public:
+  explicit Module(const std::string& address) {
+    // What the host hands over and the master form's creation reads.
+    gStCodiUsua = Utf8ToUnicode(appserver::kDemoUser);
+    gStParEmp = u"1";
+    Application->CreateForm(DtmGnLibre);
+    Application->CreateForm(DtmVexlora);
+    Application->CreateForm(FrmVexlora);
+    SDCOMConnection& c = *FrmVexlora->DCOMCnction;
+    c.ServerGUID = kServerGuid;
+    c.ServerName = kServerName;
+    c.Open(Utf8ToUnicode(address), u"tcp", Utf8ToUnicode(appserver::kDemoUser),
+           Utf8ToUnicode(appserver::kDefaultDemoPassword));
+    Application->Tag = 1;
+    // Only the data module is measured: no grid on the window's data source paints rows.
+    FrmVexlora->dtsFrm->SetDataSet(nullptr);
+    loadCompany();
+    DtmVexlora->QryVexlora->Open();
+    DtmVexlora->QryVexlora->Last();
+  }
+  ~Module() {
+    delete FrmVexlora;
+    delete DtmVexlora;
+    delete DtmGnLibre;
+    FrmVexlora = nullptr;
+    DtmVexlora = nullptr;
+    DtmGnLibre = nullptr;
+  }
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  uint64_t requests() const { return FrmVexlora->DCOMCnction->RequestCount(); }
+
+ private:
+  static void loadCompany() {
+    TDtmVexlora& d = *DtmVexlora;
+    DtmGnLibre->ReConsultar(*d.QryNmParIC, {Variant(1)});
+    const Variant tree(d.QryNmParICCOD_ARBO->AsInteger());
+    const Variant treeId(d.QryNmParICIDE_ARBO->AsString());
+    DtmGnLibre->ReConsultar(*d.QryGnAnive, {Variant(1), tree, treeId});
+    DtmGnLibre->ReConsultar(*d.QryGnNivel, {Variant(1), tree, treeId});
+    d.QryGnEmpre->Params.ParamByName(u"PSM_COD_EMPR").SetAsSmallInt(1);
+    d.QryGnEmpre->Open();
+  }
+};
+
+struct Fixture {
+  bench::DemoDatabase database{kRowsSql};
+  appserver::ServerProcess server;
+  wire::Client client;
+  std::unique_ptr<Module> module;
+
+  Fixture() {
+    server.start(appserver::siblingProgram("zvexlora-server"), database.path());
+    client.connect(server.address());
+    client.hello();
+    client.signIn(appserver::kDemoUser, appserver::kDefaultDemoPassword);
+    module = std::make_unique<Module>(server.address());
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_CalcRows(benchmark::State& state) {
+  Module& module = *fixture().module;
+  SClientDataSet& rows = *DtmVexlora->QryVexlora;
+  if (rows.RecordCount() != kRows) state.SkipWithError("the movements are not the bench's rows");
+  for (auto _ : state) {
+    const uint64_t before = module.requests();
+    rows.First();  // from the last row: every row of the pass comes into view once
+    while (rows.RecNo() < kRows) rows.Next();
+    if (module.requests() - before != static_cast<uint64_t>(kRows) * kRequestsPerRow)
+      state.SkipWithError("a row did not make its seven requests");
+    if (DtmVexlora->QryVexloraDtfNmbNivel->AsString().empty())
+      state.SkipWithError("the level walk found no name");
+  }
+}
+
+void BM_LookupThroughServer(benchmark::State& state) {
+  bench::RunEmployeeLookups(state, fixture().client);
+}
+
+// Medians of several runs: one noisy stretch of a busy machine moves a mean, not them.
+BENCHMARK(BM_CalcRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  ApplicationScope application;
+  bench::MedianReporter reporter;
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  // The module's forms go before the application object that owns them.
+  fixture().module.reset();
+  auto& t = reporter.times;
+  if (t.count("BM_CalcRows") == 0 || t.count("BM_LookupThroughServer") == 0) {
+    std::cerr << "calcrow: a benchmark did not run\n";
+    return 1;
+  }
+  // Both in their own units: milliseconds for a pass of the rows, microseconds for a lookup.
+  const double perRowMicros = t["BM_CalcRows"] * 1000.0 / kRows;
+  const double baselineMicros = kRequestsPerRow * t["BM_LookupThroughServer"];
+  std::printf("ratio calcrow %.2f goal <= %.1f\n", perRowMicros / baselineMicros, kGoal);
+  fixture().server.stop();
+  return 0;
+}
