@@ -9,12 +9,12 @@
 #include "bench_support.h"
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
-#include "server_identity.h"
 #include "vcl/application.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -45,27 +45,41 @@ SELECT 1, '2024-06-30 00:00:00',
 FROM n;
 )sql";
 
-// The data module and the window as the load creates them, connected, with company 1's
-// datasets loaded as a company change loads them, and the movements open on the last row.
+// A dialog would wait for a user who is not there: the bench stops with its text instead.
+class NoDialogs : public TDialogService {
+ public:
+  void ShowMessage(const UnicodeString& text) override { fail(text); }
+  TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType, TMsgDlgButtons, int) override {
+    fail(text);
+  }
+  TModalResult ShowModal(TCustomForm& form) override { fail(form.Name()); }
+  bool InputQuery(const UnicodeString& caption, const UnicodeString&, UnicodeString&, bool) override {
+    fail(caption);
+  }
+
+ private:
+  [[noreturn]] static void fail(const UnicodeString& text) {
+    throw std::runtime_error("calcrow: a dialog opened: " + UnicodeToUtf8(text));
+  }
+};
+
+// The shared data module, the data module and the window as the load creates them, with the
+// sign-in values the host hands over: the master form signs in, chooses company 1 and runs the
+// company change, which loads the company's datasets. The movements stay open on the last row.
 class Module {
  public:
   explicit Module(const std::string& address) {
-    // What the host hands over and the master form's creation reads.
-    gStCodiUsua = Utf8ToUnicode(appserver::kDemoUser);
+    Application->SetDialogs(std::make_unique<NoDialogs>());
+    gStParSrv = Utf8ToUnicode(address);
+    gStProtocolo = u"tcp";
+    gStParUsu = Utf8ToUnicode(appserver::kDemoUser);
+    gStParPas = Utf8ToUnicode(appserver::kDefaultDemoPassword);
     gStParEmp = u"1";
     Application->CreateForm(DtmGnLibre);
     Application->CreateForm(DtmVexlora);
     Application->CreateForm(FrmVexlora);
-    SDCOMConnection& c = *FrmVexlora->DCOMCnction;
-    c.ServerGUID = kServerGuid;
-    c.ServerName = kServerName;
-    c.Open(Utf8ToUnicode(address), u"tcp", Utf8ToUnicode(appserver::kDemoUser),
-           Utf8ToUnicode(appserver::kDefaultDemoPassword));
-    Application->Tag = 1;
     // Only the data module is measured: no grid on the window's data source paints rows.
     FrmVexlora->dtsFrm->SetDataSet(nullptr);
-    loadCompany();
-    DtmVexlora->QryVexlora->Open();
     DtmVexlora->QryVexlora->Last();
   }
   ~Module() {
@@ -80,18 +94,6 @@ class Module {
   Module& operator=(const Module&) = delete;
 
   uint64_t requests() const { return FrmVexlora->DCOMCnction->RequestCount(); }
-
- private:
-  static void loadCompany() {
-    TDtmVexlora& d = *DtmVexlora;
-    DtmGnLibre->ReConsultar(*d.QryNmParIC, {Variant(1)});
-    const Variant tree(d.QryNmParICCOD_ARBO->AsInteger());
-    const Variant treeId(d.QryNmParICIDE_ARBO->AsString());
-    DtmGnLibre->ReConsultar(*d.QryGnAnive, {Variant(1), tree, treeId});
-    DtmGnLibre->ReConsultar(*d.QryGnNivel, {Variant(1), tree, treeId});
-    d.QryGnEmpre->Params.ParamByName(u"PSM_COD_EMPR").SetAsSmallInt(1);
-    d.QryGnEmpre->Open();
-  }
 };
 
 struct Fixture {
