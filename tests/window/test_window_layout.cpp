@@ -87,8 +87,12 @@ void checkRow(const TFrmVexlora& w, const ControlRow& r)
     EXPECT_EQ(c->Parent(), w.ScBFrm);
     EXPECT_EQ(c->Left(), r.left);
     EXPECT_EQ(c->Top(), r.top);
-    if (r.width) EXPECT_EQ(c->Width(), r.width);
-    if (r.height) EXPECT_EQ(c->Height(), r.height);
+    if (r.width) {
+        EXPECT_EQ(c->Width(), r.width);
+    }
+    if (r.height) {
+        EXPECT_EQ(c->Height(), r.height);
+    }
     if (auto* label = dynamic_cast<TLabel*>(c)) {
         EXPECT_EQ(label->Caption(), r.field);
         return;
@@ -194,7 +198,9 @@ TEST_F(WindowLayout, TheGridShowsTwentyThreeColumnsUnderTheFieldsLabels)
         EXPECT_EQ(column.FieldName(), columns[i].first);
         EXPECT_EQ(column.TitleCaption(), movements().FieldByName(columns[i].first).DisplayLabel());
         EXPECT_EQ(column.HasOwnWidth(), columns[i].second) << i;
-        if (columns[i].second) EXPECT_EQ(column.Width(), 64);
+        if (columns[i].second) {
+            EXPECT_EQ(column.Width(), 64);
+        }
     }
 }
 
