@@ -1,6 +1,7 @@
 // The maintenance window's layout: what it adds to the master form and what it adjusts.
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
+#include "server_identity.h"
 #include "vcl/layout.h"
 
 void TFrmVexlora::loadLayout()
@@ -29,18 +30,14 @@ void TFrmVexlora::loadLayout()
     NotasPruvia->TituloForma = u"Movimiento Contable Detallado";
     NotasPruvia->Forma = u"FrmVexlora";
     ZNvgdrFrm->SetHints(TStringList());
-    DCOMCnction->ServerGUID = u"{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}";
-    DCOMCnction->ServerName = u"ZVexlora.ZVexloraDmr";
+    DCOMCnction->ServerGUID = kServerGuid;
+    DCOMCnction->ServerName = kServerName;
 
     loadDetailLayout();
     loadGridColumns();
 
-    qryError = MakeComponent<SClientDataSet>(this, u"qryError");
-    qryError->ProviderName = u"DtsPError";
-    qryError->SetRemoteServer(DCOMCnction);
-    QryGnUempr = MakeComponent<SClientDataSet>(this, u"QryGnUempr");
-    QryGnUempr->ProviderName = u"DtsPGnUempr";
-    QryGnUempr->SetRemoteServer(DCOMCnction);
+    qryError = MakeClientDataSet(this, u"qryError", u"DtsPError", DCOMCnction);
+    QryGnUempr = MakeClientDataSet(this, u"QryGnUempr", u"DtsPGnUempr", DCOMCnction);
 
     ZsFecha1 = MakeControl<TZsFecha>(this, ScBFrm, u"ZsFecha1", {94, 15, 22, 22});
     ZsFecha1->SetFlat(true);

@@ -47,7 +47,7 @@ TEST_F(HelpLinks, TheCompanyChangeWiresTheSevenLabels)
 
 TEST_F(HelpLinks, TheServerWritesBackTheUsersTypeAndCode)
 {
-    gStTipoUsuario = u"Z";
+    gStTipoUsuario = UnicodeString(u"Z");  // (a literal assigned in place trips a false GCC 12 warning)
     window().CablearAyudaEmpresa();
     EXPECT_EQ(gStTipoUsuario, u"A");
     EXPECT_EQ(gStCodiUsua, u"DEMO");

@@ -71,19 +71,11 @@ void TfrmFormaMaestro::loadLayout()
     ApplicationEvents = MakeComponent<TApplicationEvents>(this, u"ApplicationEvents");
     dtsFrm = MakeComponent<TDataSource>(this, u"dtsFrm");
     DtsGnEmpre = MakeComponent<TDataSource>(this, u"DtsGnEmpre");
-    CdsGnEmpre = MakeComponent<SClientDataSet>(this, u"CdsGnEmpre");
-    CdsGnEmpre->ProviderName = u"DtsPTemporal";
-    CdsGnEmpre->SetRemoteServer(DCOMCnction);
+    CdsGnEmpre = MakeClientDataSet(this, u"CdsGnEmpre", u"DtsPTemporal", DCOMCnction);
     DtsGnEmpre->SetDataSet(CdsGnEmpre);
-    CdsTemporal = MakeComponent<SClientDataSet>(this, u"CdsTemporal");
-    CdsTemporal->ProviderName = u"DtsPTemporal";
-    CdsTemporal->SetRemoteServer(DCOMCnction);
-    CdsGnUempr = MakeComponent<SClientDataSet>(this, u"CdsGnUempr");
-    CdsGnUempr->ProviderName = u"DtsPGnUempr";
-    CdsGnUempr->SetRemoteServer(DCOMCnction);
-    CdsTmpExpExcel = MakeComponent<SClientDataSet>(this, u"CdsTmpExpExcel");
-    CdsTmpExpExcel->ProviderName = u"DtsPTemporal";
-    CdsTmpExpExcel->SetRemoteServer(DCOMCnction);
+    CdsTemporal = MakeClientDataSet(this, u"CdsTemporal", u"DtsPTemporal", DCOMCnction);
+    CdsGnUempr = MakeClientDataSet(this, u"CdsGnUempr", u"DtsPGnUempr", DCOMCnction);
+    CdsTmpExpExcel = MakeClientDataSet(this, u"CdsTmpExpExcel", u"DtsPTemporal", DCOMCnction);
 
     // Resolved by name at run time, so a derived window's handlers of these names run.
     OnCreate = [this](TComponent* sender) { FormCreate(sender); };

@@ -45,3 +45,13 @@ IAppServer* RemoteServerOf(const TDataSet* dataSet)
     auto* client = dynamic_cast<const TClientDataSet*>(dataSet);
     return client ? client->RemoteServer() : nullptr;
 }
+
+SClientDataSet* MakeClientDataSet(TComponent* owner, std::u16string_view name,
+                                  const char16_t* provider, IAppServer* server)
+{
+    auto* ds = new SClientDataSet(owner);  // the owner frees it
+    ds->SetName(UnicodeString(name));
+    ds->ProviderName = provider;
+    ds->SetRemoteServer(server);
+    return ds;
+}

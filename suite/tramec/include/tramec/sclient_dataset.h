@@ -38,3 +38,7 @@ protected:
 // The application server a dataset reaches: a suite dataset's FindRemoteServer, a client
 // dataset's RemoteServer; null for any other dataset or none.
 IAppServer* RemoteServerOf(const TDataSet* dataSet);
+
+// A suite dataset of a form's layout: owned and named, with its provider on the server.
+SClientDataSet* MakeClientDataSet(TComponent* owner, std::u16string_view name,
+                                  const char16_t* provider, IAppServer* server);
