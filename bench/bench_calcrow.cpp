@@ -143,16 +143,10 @@ BENCHMARK(BM_LookupThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
   ApplicationScope application;
-  bench::MedianReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  auto t = bench::RunBenchmarks(argc, argv);
   // The module's forms go before the application object that owns them.
   fixture().module.reset();
-  auto& t = reporter.times;
   if (t.count("BM_CalcRows") == 0 || t.count("BM_LookupThroughServer") == 0) {
     std::cerr << "calcrow: a benchmark did not run\n";
     return 1;

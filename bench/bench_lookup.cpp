@@ -109,13 +109,7 @@ BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Re
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench::MedianReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto& t = reporter.times;
+  auto t = bench::RunBenchmarks(argc, argv);
   const double baseline = t["BM_LookupInProcess"] + t["BM_LoopbackRoundTrip"];
   if (t.count("BM_LookupThroughServer") == 0 || baseline <= 0) {
     std::cerr << "lookup: a benchmark did not run\n";

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -74,5 +75,17 @@ class MedianReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> times;
 };
+
+// Runs the registered benchmarks with their table on standard error, so standard output
+// keeps only the ratio lines, and returns each benchmark's median time.
+inline std::map<std::string, double> RunBenchmarks(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.times;
+}
 
 }  // namespace bench

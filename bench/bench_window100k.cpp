@@ -107,13 +107,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ApplicationScope scope;
-    benchmark::Initialize(&argc, argv);
-    bench::MedianReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    auto& t = reporter.times;
+    auto t = bench::RunBenchmarks(argc, argv);
+    DescargarModulo();  // while the application object that owns the forms still exists
     if (t.count("BM_FirstScreen") == 0 || t["BM_OpenAlone"] <= 0) {
         std::cerr << "window100k: a benchmark did not run\n";
         return 1;

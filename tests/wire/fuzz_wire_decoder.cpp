@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const wire::Error&) {
   }
   tryDecode(bytes, [](wire::Reader& in) { in.value(); });
-  tryDecode(bytes, wire::readDataPacket);
+  tryDecode(bytes, [](wire::Reader& in) { wire::readDataPacket(in); });
   tryDecode(bytes, wire::decodeApplyResult);
   tryDecode(bytes, wire::decodeInvokeAnswer);
   tryDecode(bytes, wire::decodeSession);

@@ -85,11 +85,13 @@ wire::Client& SDCOMConnection::ready()
 TDataPacket SDCOMConnection::GetRecords(const UnicodeString& providerName,
                                         const UnicodeString& commandText, const TParams& params)
 {
-    auto packet = request([&](wire::Client& c) {
-        return c.open(UnicodeToUtf8(providerName), UnicodeToUtf8(commandText),
-                      tramec::ToWire(params));
+    tramec::PacketBuilder builder;
+    request([&](wire::Client& c) {
+        c.open(UnicodeToUtf8(providerName), UnicodeToUtf8(commandText), tramec::ToWire(params),
+               builder);
+        return 0;
     });
-    return tramec::FromWire(packet);
+    return builder.Take();
 }
 
 TApplyResult SDCOMConnection::ApplyUpdates(const UnicodeString& providerName, const TDelta& delta,

@@ -154,39 +154,31 @@ TApplyResult FromWire(const wire::ApplyResult& result)
     return out;
 }
 
-TDataPacket FromWire(const wire::DataPacket& packet)
+void PacketBuilder::columns(const std::vector<wire::Column>& columns)
 {
-    std::vector<TPacketColumn> columns;
-    for (const auto& c : packet.columns)
-        columns.push_back({Utf8ToUnicode(c.name), FromWire(c.type), static_cast<int>(c.size),
-                           FromWire(c.flags)});
-    TDataPacket out(std::move(columns));
-    const size_t n = packet.columns.size();
-    for (size_t row = 0; row < packet.rowCount(); ++row) {
-        out.BeginRow();
-        for (size_t col = 0; col < n; ++col) {
-            const wire::Value& v = packet.at(row, col);
-            switch (v.type()) {
-            case wire::ValueType::Empty:
-            case wire::ValueType::Null: out.AddNull(); break;
-            case wire::ValueType::Bool:
-            case wire::ValueType::Int16:
-            case wire::ValueType::Int32: out.AddInteger(v.asInteger()); break;
-            case wire::ValueType::Double:
-            case wire::ValueType::Date: out.AddFloat(v.asDouble()); break;
-            case wire::ValueType::Text: out.AddUtf8Text(v.asText()); break;
-            case wire::ValueType::Blob: {
-                const auto& b = v.asBlob();
-                out.AddBlob({reinterpret_cast<const char*>(b.data()), b.size()});
-                break;
-            }
-            case wire::ValueType::Array:
-                throw EServerError(u"El servidor envió una matriz en una celda de datos");
-            }
-        }
-        out.EndRow();
+    std::vector<TPacketColumn> out;
+    blob_.clear();
+    for (const auto& c : columns) {
+        out.push_back({Utf8ToUnicode(c.name), FromWire(c.type), static_cast<int>(c.size),
+                       FromWire(c.flags)});
+        blob_.push_back(c.type == wire::FieldType::Blob);
     }
-    return out;
+    packet_ = TDataPacket(std::move(out));
+}
+
+void PacketBuilder::bytes(std::string_view v)
+{
+    if (blob_[column_])
+        packet_.AddBlob(v);
+    else
+        packet_.AddUtf8Text(v);
+    ++column_;
+}
+
+void PacketBuilder::endRow()
+{
+    packet_.EndRow();
+    column_ = 0;
 }
 
 }  // namespace tramec

@@ -17,6 +17,22 @@ TProviderFlags FromWire(uint8_t flags);
 std::vector<wire::Param> ToWire(const TParams& params);
 std::vector<wire::DeltaRow> ToWire(const TDelta& delta);
 TApplyResult FromWire(const wire::ApplyResult& result);
-TDataPacket FromWire(const wire::DataPacket& packet);
+// Builds the client dataset's packet straight from the cells as they are decoded.
+class PacketBuilder : public wire::PacketSink {
+public:
+    void columns(const std::vector<wire::Column>& columns) override;
+    void beginRow() override { packet_.BeginRow(); }
+    void null() override { packet_.AddNull(); ++column_; }
+    void integer(std::int64_t v) override { packet_.AddInteger(v); ++column_; }
+    void real(double v) override { packet_.AddFloat(v); ++column_; }
+    void bytes(std::string_view v) override;
+    void endRow() override;
+    TDataPacket Take() { return std::move(packet_); }
+
+private:
+    TDataPacket packet_;
+    std::vector<bool> blob_;  // by column: bytes kept as they are, not text to convert
+    size_t column_ = 0;
+};
 
 }  // namespace tramec

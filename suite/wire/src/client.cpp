@@ -85,7 +85,17 @@ DataPacket Client::open(const std::string& provider, const std::string& commandT
                         const std::vector<Param>& params) {
   const std::string body =
       exchange(encodeRequest(OpenRequest{provider, commandText, params}), MessageType::Packet);
-  return decode(body, readDataPacket);
+  return decode(body, [](Reader& in) { return readDataPacket(in); });
+}
+
+void Client::open(const std::string& provider, const std::string& commandText,
+                  const std::vector<Param>& params, PacketSink& sink) {
+  const std::string body =
+      exchange(encodeRequest(OpenRequest{provider, commandText, params}), MessageType::Packet);
+  decode(body, [&sink](Reader& in) {
+    readDataPacket(in, sink);
+    return 0;
+  });
 }
 
 ApplyResult Client::apply(const std::string& provider, const std::vector<DeltaRow>& rows,

@@ -19,24 +19,6 @@ bool knownFieldType(std::uint8_t code) {
          code <= static_cast<std::uint8_t>(FieldType::Bool);
 }
 
-Value readCell(Reader& in, FieldType type) {
-  switch (type) {
-    case FieldType::Int16: return Value(in.i16());
-    case FieldType::Int32: return Value(in.i32());
-    case FieldType::Float: return Value(in.f64());
-    case FieldType::DateTime: return Value::date(in.f64());
-    case FieldType::Bool: return Value(in.u8() != 0);
-    case FieldType::Char:
-    case FieldType::Text: return Value(std::string(in.raw(in.varint())));
-    case FieldType::Blob: {
-      auto bytes = in.raw(in.varint());
-      return Value(Blob(bytes.begin(), bytes.end()));
-    }
-    case FieldType::Unknown: break;
-  }
-  throw ProtocolError("Tipo de columna desconocido");
-}
-
 }  // namespace
 
 std::size_t utf8Length(std::string_view text) {
@@ -198,8 +180,10 @@ void writeDataPacket(Writer& out, const DataPacket& packet) {
   writer.finish();
 }
 
-DataPacket readDataPacket(Reader& in) {
-  DataPacket packet;
+namespace {
+
+std::vector<Column> readColumns(Reader& in) {
+  std::vector<Column> out;
   const std::uint32_t columns = in.count(10);
   if (columns > kMaxColumns) throw ProtocolError("Paquete con demasiadas columnas");
   for (std::uint32_t i = 0; i < columns; ++i) {
@@ -210,21 +194,100 @@ DataPacket readDataPacket(Reader& in) {
     c.type = static_cast<FieldType>(type);
     c.size = in.u32();
     c.flags = in.u8();
-    packet.columns.push_back(std::move(c));
+    out.push_back(std::move(c));
   }
-  const std::size_t bitmapBytes = (columns + 7) / 8;
+  return out;
+}
+
+void readCell(Reader& in, FieldType type, PacketSink& sink) {
+  switch (type) {
+    case FieldType::Int16: return sink.integer(in.i16());
+    case FieldType::Int32: return sink.integer(in.i32());
+    case FieldType::Float:
+    case FieldType::DateTime: return sink.real(in.f64());
+    case FieldType::Bool: return sink.integer(in.u8() != 0);
+    case FieldType::Char:
+    case FieldType::Text:
+    case FieldType::Blob: return sink.bytes(in.raw(in.varint()));
+    case FieldType::Unknown: break;
+  }
+  throw ProtocolError("Tipo de columna desconocido");
+}
+
+// Builds the Values of a DataPacket, typed by their columns.
+class ValueSink : public PacketSink {
+ public:
+  explicit ValueSink(DataPacket& packet) : packet_(packet) {}
+  void columns(const std::vector<Column>& columns) override { packet_.columns = columns; }
+  void beginRow() override { column_ = 0; }
+  void null() override { next().emplace_back(Null{}); }
+  void integer(std::int64_t v) override {
+    const FieldType t = type();
+    auto& cells = next();
+    if (t == FieldType::Int16)
+      cells.emplace_back(static_cast<std::int16_t>(v));
+    else if (t == FieldType::Bool)
+      cells.emplace_back(v != 0);
+    else
+      cells.emplace_back(static_cast<std::int32_t>(v));
+  }
+  void real(double v) override {
+    const FieldType t = type();
+    auto& cells = next();
+    if (t == FieldType::DateTime)
+      cells.emplace_back(Date{v});
+    else
+      cells.emplace_back(v);
+  }
+  void bytes(std::string_view v) override {
+    const FieldType t = type();
+    auto& cells = next();
+    if (t == FieldType::Blob)
+      cells.emplace_back(Blob(v.begin(), v.end()));
+    else
+      cells.emplace_back(std::string(v));
+  }
+  void endRow() override {}
+
+ private:
+  FieldType type() const { return packet_.columns[column_].type; }
+  // The cells, with the column of the cell about to be added counted.
+  std::vector<Value>& next() {
+    ++column_;
+    return packet_.cells;
+  }
+  DataPacket& packet_;
+  std::size_t column_ = 0;
+};
+
+}  // namespace
+
+void readDataPacket(Reader& in, PacketSink& sink) {
+  const std::vector<Column> columns = readColumns(in);
+  sink.columns(columns);
+  const std::size_t bitmapBytes = (columns.size() + 7) / 8;
   const std::uint32_t rows = in.count(bitmapBytes);
-  if (columns == 0 && rows != 0) throw ProtocolError("Filas sin columnas");
-  if (static_cast<std::size_t>(rows) * columns > kMaxCells)
+  if (columns.empty() && rows != 0) throw ProtocolError("Filas sin columnas");
+  if (static_cast<std::size_t>(rows) * columns.size() > kMaxCells)
     throw ProtocolError("Paquete con demasiadas celdas");
-  packet.cells.reserve(std::min(static_cast<std::size_t>(rows) * columns, in.remaining()));
   for (std::uint32_t r = 0; r < rows; ++r) {
     const std::string_view bitmap = in.raw(bitmapBytes);
-    for (std::uint32_t c = 0; c < columns; ++c) {
+    sink.beginRow();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
       const bool isNull = (static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1;
-      packet.cells.push_back(isNull ? Value::null() : readCell(in, packet.columns[c].type));
+      if (isNull)
+        sink.null();
+      else
+        readCell(in, columns[c].type, sink);
     }
+    sink.endRow();
   }
+}
+
+DataPacket readDataPacket(Reader& in) {
+  DataPacket packet;
+  ValueSink sink(packet);
+  readDataPacket(in, sink);
   return packet;
 }
 

@@ -42,6 +42,9 @@ class Client {
   Session signIn(const std::string& user, const std::string& password);
   DataPacket open(const std::string& provider, const std::string& commandText = {},
                   const std::vector<Param>& params = {});
+  // The same, with the cells handed to the sink as they are decoded.
+  void open(const std::string& provider, const std::string& commandText,
+            const std::vector<Param>& params, PacketSink& sink);
   ApplyResult apply(const std::string& provider, const std::vector<DeltaRow>& rows,
                     std::int32_t maxErrors = 0);
   // Late-bound call by name; arguments passed by reference receive the values the server

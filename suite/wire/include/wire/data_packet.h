@@ -76,8 +76,24 @@ class PacketWriter {
   std::size_t rows_ = 0;
 };
 
+// Receives a packet's cells as they are decoded, so a client can keep them in its own form
+// without a Value per cell. Cells come row after row in column order: Int16, Int32 and Bool
+// as integers, Float and DateTime (days) as reals, Char, Text (UTF-8) and Blob as bytes.
+class PacketSink {
+ public:
+  virtual ~PacketSink() = default;
+  virtual void columns(const std::vector<Column>& columns) = 0;
+  virtual void beginRow() = 0;
+  virtual void null() = 0;
+  virtual void integer(std::int64_t v) = 0;
+  virtual void real(double v) = 0;
+  virtual void bytes(std::string_view v) = 0;
+  virtual void endRow() = 0;
+};
+
 void writeDataPacket(Writer& out, const DataPacket& packet);
 DataPacket readDataPacket(Reader& in);
+void readDataPacket(Reader& in, PacketSink& sink);
 
 // Characters of a UTF-8 text (bytes that do not start a sequence are not counted).
 std::size_t utf8Length(std::string_view text);
