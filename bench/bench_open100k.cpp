@@ -2,10 +2,8 @@
 // stepping the same query on SQLite in this process, the bytes it keeps per row against the
 // rows' own data, and applying 10,000 changed rows against 1,000 (the growth should be linear).
 
-#include "appserver/database.h"
-#include "appserver/demo_data.h"
-#include "appserver/schema.h"
 #include "appserver/server_process.h"
+#include "bench_support.h"
 #include "rtl/sysutils.h"
 #include "tramec/sclient_dataset.h"
 #include "tramec/sdcom_connection.h"
@@ -25,53 +23,29 @@ constexpr int kRows = 100000;
 constexpr int16_t kCompany = 9;
 const std::string kQuery = "SELECT * FROM NM_MOVDE WHERE COD_EMPR = 9";
 
-void fillMovements(appserver::Database& db)
-{
-    db.exec("BEGIN");
-    sqlite3_stmt* s = db.statement(
-        "INSERT INTO NM_MOVDE VALUES ('DEMO', '2026-01-15 08:30:00', 'A', ?, ?, 'N', ?, 101, 'N', "
-        "NULL, '510506', 3, 2, 100, 900123, ?, 'D', 'Movimiento de medida', 'P', 'GER01', "
-        "'Gerente General', '01', 2)");
-    for (int i = 0; i < kRows; ++i) {
-        appserver::StatementUse use(s);
-        sqlite3_bind_int(s, 1, kCompany);
-        char date[32];
-        std::snprintf(date, sizeof date, "2026-%02d-%02d 00:00:00", 1 + i % 12, 1 + i % 28);
-        sqlite3_bind_text(s, 2, date, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(s, 3, 1000 + i % 5000);
-        sqlite3_bind_double(s, 4, 1000.0 + i);
-        if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error("insert failed");
-    }
-    db.exec("COMMIT");
-}
+// The bench's own company, so its rows are all the query reads.
+const char* const kRowsSql = R"sql(
+INSERT INTO NM_MOVDE
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+SELECT 'DEMO', '2026-01-15 08:30:00', 'A', 9,
+       printf('2026-%02d-%02d 00:00:00', 1 + i % 12, 1 + i % 28), 'N', 1000 + i % 5000, 101,
+       'N', NULL, '510506', 3, 2, 100, 900123, 1000.0 + i, 'D', 'Movimiento de medida', 'P',
+       'GER01', 'Gerente General', '01', 2
+FROM n;
+)sql";
 
 class Fixture {
 public:
     Fixture()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zvexlora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-        {
-            appserver::Database db(path(), true);
-            appserver::createSchema(db);
-            appserver::fillDemoData(db, dir_.string(), appserver::kDefaultDemoPassword);
-            fillMovements(db);
-        }
-        server.start(appserver::siblingProgram("zvexlora-server"), path());
+        server.start(appserver::siblingProgram("zvexlora-server"), database.path());
         connection.ServerGUID = u"{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}";
         connection.ServerName = u"ZVexlora.ZVexloraDmr";
         connection.Open(Utf8ToUnicode(server.address()), u"tcp", u"DEMO",
                         Utf8ToUnicode(appserver::kDefaultDemoPassword));
     }
-    ~Fixture()
-    {
-        server.stop();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string path() const { return (dir_ / "bench.db").string(); }
+    ~Fixture() { server.stop(); }
+    std::string path() const { return database.path(); }
 
     void bind(SClientDataSet& ds)
     {
@@ -80,7 +54,7 @@ public:
         ds.SQL.Add(Utf8ToUnicode(kQuery));
     }
 
-    std::filesystem::path dir_;
+    bench::DemoDatabase database{kRowsSql};
     appserver::ServerProcess server;
     SDCOMConnection connection{nullptr};
 };
