@@ -22,6 +22,15 @@ public:
     // The information help as a company change wires it.
     void CablearAyudaEmpresa();
 
+    // The lookup buttons: each fills its button for the current company and runs the lookup.
+    void ZPFldCOD_EMPLClick(TComponent* sender);
+    void ZPFldCOD_CONCClick(TComponent* sender);
+    void ZPFldCOD_CUENClick(TComponent* sender);
+    void ZPFldCOD_CCOSClick(TComponent* sender);
+    void ZPFldCOD_UNESClick(TComponent* sender);
+    void ZPFldCOD_NIVEClick(TComponent* sender);
+    void ZPFldNIT_TERCClick(TComponent* sender);
+
     // The signed-in user's code, read afresh at every call.
     UnicodeString CodiUsua() const;
 

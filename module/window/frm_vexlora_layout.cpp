@@ -77,23 +77,29 @@ void TFrmVexlora::loadLookupButtons()
         int Left, Top, Tag;
         std::initializer_list<const char16_t*> Variables, Destino, Titulos;
         const char16_t* Titulo;
+        void (TFrmVexlora::*Click)(TComponent*);
     };
     const Button buttons[] = {
         {&TFrmVexlora::ZPFldCOD_EMPL, u"ZPFldCOD_EMPL", 489, 55, 1, {u"cod_empl"}, {u"COD_EMPL"},
-         {u"Identificación", u"Nombres", u"Apellidos", u"Código Interno"}, u" Lista de Empleados"},
+         {u"Identificación", u"Nombres", u"Apellidos", u"Código Interno"}, u" Lista de Empleados",
+         &TFrmVexlora::ZPFldCOD_EMPLClick},
         {&TFrmVexlora::ZPFldCOD_CONC, u"ZPFldCOD_CONC", 490, 139, 0, {}, {u"COD_CONC"}, {},
-         u" Lista de Valores"},
+         u" Lista de Valores", &TFrmVexlora::ZPFldCOD_CONCClick},
         {&TFrmVexlora::ZPFldCOD_CUEN, u"ZPFldCOD_CUEN", 490, 177, 0, {u"cod_cuen"}, {u"COD_CUEN"},
-         {u"Código", u"Nombre", u"Naturaleza"}, u" Lista de Cuentas Contables"},
+         {u"Código", u"Nombre", u"Naturaleza"}, u" Lista de Cuentas Contables",
+         &TFrmVexlora::ZPFldCOD_CUENClick},
         {&TFrmVexlora::ZPFldCOD_CCOS, u"ZPFldCOD_CCOS", 490, 214, 0, {u"cod_ccos", u"cod_tipo"},
          {u"COD_CCOS", u"TIP_CCOS"}, {u"Código", u"Nombre", u"Tipo Centro de Costos"},
-         u" Lista de Centros de Costos"},
+         u" Lista de Centros de Costos", &TFrmVexlora::ZPFldCOD_CCOSClick},
         {&TFrmVexlora::ZPFldCOD_UNES, u"ZPFldCOD_UNES", 490, 293, 0, {u"cod_unes"}, {u"COD_UNES"},
-         {u"Código", u"Nombre"}, u" Lista de Unidades de Negocio"},
+         {u"Código", u"Nombre"}, u" Lista de Unidades de Negocio",
+         &TFrmVexlora::ZPFldCOD_UNESClick},
         {&TFrmVexlora::ZPFldCOD_NIVE, u"ZPFldCOD_NIVE", 490, 332, 0, {}, {u"COD_NIVE"},
-         {u"Codigo", u"Nombre", u"Consecutivo"}, u" Lista de Valores"},
+         {u"Codigo", u"Nombre", u"Consecutivo"}, u" Lista de Valores",
+         &TFrmVexlora::ZPFldCOD_NIVEClick},
         {&TFrmVexlora::ZPFldNIT_TERC, u"ZPFldNIT_TERC", 490, 370, 1, {u"cod_terc"}, {u"NIT_TERC"},
-         {u"Código", u"Nombres", u"Apellidos"}, u" Lista de Terceros"},
+         {u"Código", u"Nombres", u"Apellidos"}, u" Lista de Terceros",
+         &TFrmVexlora::ZPFldNIT_TERCClick},
     };
     for (const auto& b : buttons) {
         auto* button = MakeControl<TZPField>(this, ScBFrm, b.Name, {b.Left, b.Top, 22, 22});
@@ -106,6 +112,7 @@ void TFrmVexlora::loadLookupButtons()
         button->Titulo = b.Titulo;
         button->DataBaseName = u"DBPruvia";
         button->SetDataSet(DtmVexlora ? DtmVexlora->QryVexlora : nullptr);
+        button->OnClick = [this, click = b.Click](TComponent* sender) { (this->*click)(sender); };
         this->*b.Member = button;
     }
 }
