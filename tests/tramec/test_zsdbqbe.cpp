@@ -52,7 +52,6 @@ protected:
     {
         dialogs->OnModal = [this, typed](TCustomForm& form) {
             auto& dialog = dynamic_cast<TZSDBQbeDialog&>(form);
-            shown = &dialog;
             labelsShown.clear();
             for (int i = 0; i < dialog.EntryCount(); ++i) labelsShown.push_back(dialog.LabelOf(i)->Caption());
             for (auto [field, text] : typed) {
@@ -61,12 +60,13 @@ protected:
                 edit->SetText(text);
             }
             dialog.BtnAceptar->Click();
+            resultAfterAceptar = dialog.ModalResult();  // the dialog is gone once Click returns
         };
     }
 
     SClientDataSet* query = nullptr;
     TZSDBQbe* qbe = nullptr;
-    TZSDBQbeDialog* shown = nullptr;
+    TModalResult resultAfterAceptar = mrNone;
     std::vector<UnicodeString> labelsShown;
 };
 
@@ -200,7 +200,7 @@ TEST_F(QbeTest, ABadValueOrCancelRunsNothing)
     ASSERT_EQ(dialogs->Messages.size(), 1u);
     EXPECT_EQ(dialogs->Messages[0].Text, u"El valor 'uno' no es un número válido para Identificación");
     EXPECT_EQ(dialogs->Messages[0].Type, TMsgDlgType::mtError);
-    EXPECT_EQ(shown->ModalResult(), mrCancel) << "the dialog stayed open until the user left it";
+    EXPECT_EQ(resultAfterAceptar, mrNone) << "Aceptar with a bad value leaves the dialog open";
 
     dialogs->OnModal = [](TCustomForm& form) {
         dynamic_cast<TZSDBQbeDialog&>(form).EntryFor(u"COD_EMPL")->SetText(u"200");
