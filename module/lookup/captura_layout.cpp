@@ -23,6 +23,8 @@ void TCaptura::loadLayout()
     SetClientWidth(721);
     SetClientHeight(409);
     SetFont(TFont{u"MS Sans Serif", -11});
+    BorderStyle = TFormBorderStyle::bsDialog;
+    Position = TPosition::poScreenCenter;
     OnShow = [this](TComponent* s) { FormShow(s); };
 
     CdsTmp = MakeComponent<SClientDataSet>(this, u"CdsTmp");

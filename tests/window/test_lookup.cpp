@@ -449,3 +449,44 @@ TEST_F(OwnLookupTest, ADoubleClickAcceptsOnlyWhenThereAreRows)
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's form, row by row: place and size (0: not fixed by the form), and settings.
+TEST(LookupDialogForm, ComponentsStandWhereTheFormPutsThem)
+{
+    TCaptura dialog(nullptr);
+    EXPECT_EQ(dialog.ClientWidth(), 721);
+    EXPECT_EQ(dialog.ClientHeight(), 409);
+    EXPECT_EQ(dialog.BorderStyle, TFormBorderStyle::bsDialog);
+    EXPECT_EQ(dialog.Position, TPosition::poScreenCenter);
+    const std::tuple<TControl*, int, int, int, int> places[] = {
+        {dialog.Label3, 13, 7, 0, 0},          {dialog.CmbCampos, 13, 23, 190, 21},
+        {dialog.Label4, 203, 7, 0, 0},         {dialog.edtBusqueda, 203, 23, 356, 21},
+        {dialog.Label5, 560, 7, 0, 0},         {dialog.edtValor, 560, 23, 121, 21},
+        {dialog.SpeedButton1, 681, 19, 28, 28}, {dialog.DBGrid1, 13, 50, 546, 327},
+        {dialog.ZNavegador1, 291, 378, 268, 28}, {dialog.Panel2, 565, 50, 145, 148},
+        {dialog.BitBtnAceptar, 26, 13, 92, 29}, {dialog.BitBtn2, 26, 44, 92, 29},
+        {dialog.ZSDBQbe1, 26, 76, 92, 29},     {dialog.BitBtn3, 26, 107, 92, 29},
+        {dialog.sistemas, 565, 199, 145, 117}, {dialog.LblVersion, 39, 83, 67, 12}};
+    for (const auto& [control, left, top, width, height] : places) {
+        SCOPED_TRACE(UnicodeToUtf8(control->Name()));
+        EXPECT_EQ(control->Left(), left);
+        EXPECT_EQ(control->Top(), top);
+        if (width) {
+            EXPECT_EQ(control->Width(), width);
+            EXPECT_EQ(control->Height(), height);
+        }
+    }
+    EXPECT_EQ(dialog.BitBtnAceptar->ModalResult(), mrOk);
+    EXPECT_TRUE(dialog.BitBtnAceptar->Default());
+    EXPECT_EQ(dialog.BitBtn2->ModalResult(), mrCancel);
+    EXPECT_TRUE(dialog.BitBtn2->Cancel());
+    EXPECT_EQ(dialog.ZSDBQbe1->Caption(), u"Query     ");
+    EXPECT_EQ(dialog.ZSDBQbe1->Hint(), u"Query By Example");
+    EXPECT_TRUE(dialog.ZSDBQbe1->SQLUpperCase);
+    EXPECT_EQ(dialog.CdsTmp->ProviderName, u"DtsPTemporal");
+    EXPECT_EQ(dialog.Datos1->DataSet(), dialog.CdsTmp);
+}
+
+}  // namespace

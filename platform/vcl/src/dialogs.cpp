@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 #include "vcl/application.h"
@@ -77,6 +78,10 @@ TModalResult TQtDialogService::ShowModal(TCustomForm& form)
     form.beginModal();
     form.ModalResultChanged = [&loop] { loop.quit(); };
     window->setWindowModality(Qt::ApplicationModal);
+    if (form.BorderStyle == TFormBorderStyle::bsDialog)
+        window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    if (form.Position == TPosition::poScreenCenter && window->screen())
+        window->move(window->screen()->availableGeometry().center() - window->rect().center());
     window->show();
     form.runShowHandlers();
     if (form.ModalResult() == mrNone) loop.exec();

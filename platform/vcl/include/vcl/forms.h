@@ -19,6 +19,9 @@ constexpr TModalResult mrYes = 6;
 constexpr TModalResult mrNo = 7;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+// A dialog border has no title-bar buttons: the form closes through its own buttons and keys.
+enum class TFormBorderStyle { bsSizeable, bsDialog };
+enum class TPosition { poDesigned, poScreenCenter };
 
 class TCustomForm : public TWinControl {
 public:
@@ -27,6 +30,8 @@ public:
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
+    TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+    TPosition Position = TPosition::poDesigned;
     std::function<void(TComponent* sender, bool& canClose)> OnCloseQuery;
     std::function<void(TComponent* sender, TCloseAction& action)> OnClose;
 
