@@ -12,18 +12,16 @@ void TfrmFormaMaestro::loadLayout()
     Archivo1 = MakeComponent<TMenuItem>(this, u"Archivo1");
     Archivo1->SetCaption(u"&Archivo");
     MMnFrm->Add(Archivo1);
-    Imprimir3 = MakeComponent<TMenuItem>(this, u"Imprimir3");
-    Imprimir3->SetCaption(u"&Imprimir");
-    Imprimir3->SetParentItem(Archivo1);
-    PrepararPgina1 = MakeComponent<TMenuItem>(this, u"PrepararPgina1");
-    PrepararPgina1->SetCaption(u"&Preparar Página");
-    PrepararPgina1->SetParentItem(Archivo1);
-    Imprimir1 = MakeComponent<TMenuItem>(this, u"Imprimir1");
-    Imprimir1->SetCaption(u"&Vista Preliminar");
-    Imprimir1->SetParentItem(Archivo1);
-    Exportar = MakeComponent<TMenuItem>(this, u"Exportar");
-    Exportar->SetCaption(u"&Exportar");
-    Exportar->SetParentItem(Archivo1);
+    auto item = [this](std::u16string_view name, const char16_t* caption) {
+        auto* i = MakeComponent<TMenuItem>(this, name);
+        i->SetCaption(caption);
+        i->SetParentItem(Archivo1);
+        return i;
+    };
+    Imprimir3 = item(u"Imprimir3", u"&Imprimir");
+    PrepararPgina1 = item(u"PrepararPgina1", u"&Preparar Página");
+    Imprimir1 = item(u"Imprimir1", u"&Vista Preliminar");
+    Exportar = item(u"Exportar", u"&Exportar");
     SetMenu(MMnFrm);
     SetClientWidth(800);
     SetClientHeight(600);
