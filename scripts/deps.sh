@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev libgl-dev
-  libsqlite3-dev libsodium-dev
+  libsqlite3-dev libsodium-dev libssl-dev
+  fonts-liberation qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  poppler-utils
 )
 if [[ "${1:-}" == "--demo" ]]; then
   packages+=(xvfb xauth)
