@@ -47,7 +47,8 @@ PCWSTR16 getServerGuidNetW(PCWSTR16* result);
 PCWSTR16 getServerNameNetW(PCWSTR16* result);
 PCWSTR16 getServerPublicTW(PCWSTR16* result);
 
-/* Ordinals 2, 3, 1. Width first, then height, of the window's client area. */
+/* Ordinals 2, 3, 1. Width first, then height, of the whole window as the host embeds it
+ * (menu bar included); negative sizes count as 0. */
 void CambiarTamano(int32_t width, int32_t height);
 void CambiarAltura(int32_t height);
 void CambiarTamanoW(PCWSTR16 width, PCWSTR16 height);

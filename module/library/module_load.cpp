@@ -44,30 +44,38 @@ void storeServerIdentities()
     gStPublicKeyToken = kPublicKeyToken;
 }
 
+// The module's loaded state: how many of its five objects the current load has created, in
+// creation order; 0 while it is not loaded. The variables cannot tell, since they keep their
+// values after the unload and a freed object's address may be reused.
+enum Creado { kNinguno, kDtmGnLibre, kDtmVexlora, kFrmVexlora, kRptVexlora, kCaptura };
+int creados = kNinguno;
+
+template <class T>
+void crear(T*& variable)
+{
+    Application->CreateForm(variable);
+    ++creados;
+}
+
 void CrearFormas()
 {
-    Application->CreateForm(DtmGnLibre);
-    Application->CreateForm(DtmVexlora);
-    Application->CreateForm(FrmVexlora);
-    Application->CreateForm(RptVexlora);
-    Application->CreateForm(Captura);
+    creados = kNinguno;
+    crear(DtmGnLibre);
+    crear(DtmVexlora);
+    crear(FrmVexlora);
+    crear(RptVexlora);
+    crear(Captura);
     FrmPrincipal = FrmVexlora;
 }
 
-// A variable still refers to its object while the application owns it; after the unload it
-// does not, whatever the variable holds.
-bool ownedByApplication(const TComponent* component)
-{
-    if (!component || !Application) return false;
-    for (int i = 0; i < Application->ComponentCount(); ++i)
-        if (Application->Components(i) == component) return true;
-    return false;
-}
-
+// Each object leaves the loaded state before it goes, so a failing close handler or destructor
+// leaves the state naming exactly the objects that may still be alive.
 template <class T>
-void freeIfOwned(T* object)
+void liberar(Creado paso, T* object)
 {
-    if (ownedByApplication(object)) delete object;
+    if (creados < paso) return;
+    creados = paso - 1;
+    delete object;
 }
 
 }  // namespace
@@ -91,19 +99,17 @@ HWND CargarModulo(const TLoadArguments& args)
 
 void DescargarModulo()
 {
-    freeIfOwned(Captura);
-    freeIfOwned(RptVexlora);
-    if (ownedByApplication(FrmVexlora)) {
-        FrmVexlora->Close();
-        delete FrmVexlora;
-    }
-    freeIfOwned(DtmVexlora);
-    freeIfOwned(DtmGnLibre);
+    liberar(kCaptura, Captura);
+    liberar(kRptVexlora, RptVexlora);
+    if (creados >= kFrmVexlora) FrmVexlora->Close();
+    liberar(kFrmVexlora, FrmVexlora);
+    liberar(kDtmVexlora, DtmVexlora);
+    liberar(kDtmGnLibre, DtmGnLibre);
 }
 
 TfrmFormaMaestro& VentanaCargada()
 {
-    if (!ownedByApplication(FrmPrincipal))
+    if (creados != kCaptura)
         throw Exception(u"El módulo CVexlora no está cargado: no hay ventana que redimensionar");
     return *FrmPrincipal;
 }

@@ -1,7 +1,5 @@
 #include "separar_parametros.h"
 
-#include <memory>
-
 #include "basilon/globals.h"
 #include "rtl/string_list.h"
 #include "rtl/sysutils.h"
@@ -47,7 +45,7 @@ bool beginsWithAnd(const UnicodeString& item)
 
 void SepararParametros(UnicodeString& text)
 {
-    auto list = std::make_shared<TStringList>();
+    auto list = NewParamsList();
     const UnicodeString source = text;
     std::u16string_view rest = trimmedView(source);
     while (!rest.empty()) {

@@ -50,6 +50,24 @@ TEST(HostFrame, LoadsEmbedsResizesAndUnloadsTheModule)
     EXPECT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
 }
 
+// The base package outlives the module: what the load leaves in the suite globals must not
+// need the module's code once the library is gone, or the host crashes as it exits.
+TEST(HostFrame, TheHostExitsCleanlyAfterUnloadingAModuleLoadedWithParameters)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DialogScope dialogs;  // no server answers: the sign-in error is only recorded
+            THostFrame frame;
+            TSignIn signIn = demoSignIn();
+            signIn.Parameters = u"uno \"dos tres\" ANDx";
+            frame.LoadModule("CVexlora", binDir(), signIn);
+            frame.UnloadModule();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(HostFrame, AModuleThatCannotBeFoundIsReported)
 {
     THostFrame frame;

@@ -1,10 +1,34 @@
 #include "load_fixture.h"
 
+#include <QtGlobal>
+#include <climits>
+
 #include "basilon/globals.h"
+#include "captura.h"
 #include "frm_vexlora.h"
 #include "rtl/bstr.h"
 
 namespace {
+
+// Collects what Qt warns about while it lives.
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::record); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static std::string Take() { return std::exchange(text(), {}); }
+
+private:
+    static std::string& text()
+    {
+        static std::string collected;
+        return collected;
+    }
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        text() += message.toStdString() + "\n";
+    }
+    QtMessageHandler previous_;
+};
 
 struct IdentityPair {
     void (*bstrForm)(BSTR*);
@@ -65,6 +89,29 @@ TEST_F(ModuleLoadTest, ResizeExportsSetWidthThenHeight)
     EXPECT_EQ(FrmVexlora->Height(), 480);
 }
 
+// Negative sizes, down to the smallest integer, clamp to nothing: no overflow on the way and
+// nothing negative reaches Qt.
+TEST_F(ModuleLoadTest, SizesAtTheLimitsClampToZero)
+{
+    loadW();
+    QtWarnings warnings;
+    CambiarTamanoW(u"700", u"-2147483648");
+    EXPECT_EQ(FrmVexlora->Width(), 700);
+    EXPECT_EQ(FrmVexlora->Height(), 0);
+    EXPECT_EQ(FrmVexlora->ClientHeight(), 0);
+    EXPECT_EQ(FrmVexlora->ClientWidget()->height(), 0);
+    CambiarTamano(800, 600);
+    CambiarAltura(INT_MIN);
+    EXPECT_EQ(FrmVexlora->Width(), 800);
+    EXPECT_EQ(FrmVexlora->ClientWidget()->height(), 0);
+    CambiarTamano(INT_MIN, INT_MIN);
+    EXPECT_EQ(FrmVexlora->Width(), 0);
+    EXPECT_EQ(FrmVexlora->ClientWidget()->width(), 0);
+    EXPECT_EQ(QtWarnings::Take(), "");
+    CambiarTamano(INT_MAX, 600);
+    EXPECT_EQ(FrmVexlora->Height(), 600);
+}
+
 TEST_F(ModuleLoadTest, BadResizeTextsReachTheHostAndResizeNothing)
 {
     loadW();
@@ -90,6 +137,26 @@ TEST_F(ModuleLoadTest, ResizingWithoutALoadedWindowIsAClearError)
     PCWSTR16 token = nullptr;
     EXPECT_EQ(UnicodeString(getServerPublicTW(&token)), u"7d1e0c94a3f6b258")
         << "the identity exports still answer";
+}
+
+// After the unload the variables still hold the old addresses, and a new object may come to
+// live at one of them: the module's own loaded state decides, never an address.
+TEST_F(ModuleLoadTest, AnObjectAtAFreedAddressIsNotTakenForTheModule)
+{
+    loadW();
+    ZOpUnLoadDll();
+    auto* window = new TfrmFormaMaestro(Application);
+    auto* dialog = new TCaptura(Application);
+    window->SetBounds(0, 0, 300, 200);
+    FrmPrincipal = window;  // as if the freed window's address had been reused
+    Captura = dialog;
+    EXPECT_THROW(CambiarTamano(900, 700), Exception);
+    EXPECT_EQ(window->Width(), 300);
+    recorder.freed.clear();
+    ZOpUnLoadDll();
+    EXPECT_TRUE(recorder.freed.empty()) << "an unloaded module frees nothing";
+    delete dialog;
+    delete window;
 }
 
 }  // namespace

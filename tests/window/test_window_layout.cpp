@@ -231,14 +231,51 @@ TEST_F(WindowLayout, TheLookupDateAndNotesButtons)
     EXPECT_EQ(window().ZNotas1->Height(), 23);
 }
 
+// What the master form's creation code finds, seen from inside it: that code opens the
+// records, so the first opening is where the test looks.
+struct SeenAtTheFirstOpening : TApplication::Observer {
+    void beforeConstruction(const std::type_info& type) override
+    {
+        if (type != typeid(TFrmVexlora)) return;
+        TDataSet& records = *DtmVexlora->QryVexlora;
+        records.BeforeOpen = [this, previous = records.BeforeOpen](TDataSet& ds) {
+            if (!opened) see();
+            if (previous) previous(ds);
+        };
+    }
+    void see()
+    {
+        opened = true;
+        program = gStNombProg;
+        mode = gByParametro;
+        source = FrmVexlora->dtsFrm->DataSet();
+        qbe = FrmVexlora->DBQbe1->Dataset();
+        notesUser = FrmVexlora->ZNotas1->CodigoUsuario;
+    }
+    bool opened = false;
+    WideString program;
+    int mode = -1;
+    TDataSet* source = nullptr;
+    TDataSet* qbe = nullptr;
+    UnicodeString notesUser = u"?";
+};
+
 TEST_F(WindowLayout, CreationBindsTheWindowBeforeTheMasterFormsCodeRuns)
 {
-    // The master form opened the records through the query-by-example and the data source:
-    // both were bound to the movements before its creation code ran.
-    EXPECT_TRUE(movements().Active());
+    DescargarModulo();
+    gStNombProg = u"";
+    gByParametro = 0;
+    SeenAtTheFirstOpening seen;
+    Application->SetObserver(&seen);
+    load();
+    Application->SetObserver(nullptr);
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.program, u"ZVexlora");
+    EXPECT_EQ(seen.mode, 3);
+    EXPECT_EQ(seen.source, &movements());
+    EXPECT_EQ(seen.qbe, &movements());
+    EXPECT_EQ(seen.notesUser, u"") << "the notes button takes the user after the master form";
     EXPECT_GT(movements().RecordCount(), 0);
-    EXPECT_EQ(gStNombProg, u"ZVexlora");
-    EXPECT_EQ(gByParametro, 3);
     EXPECT_EQ(window().ZNotas1->CodigoUsuario, gStCodiUsua);
     EXPECT_EQ(gStCodiUsua, u"DEMO");
     gStCodiUsua = u"OTRO";

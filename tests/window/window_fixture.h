@@ -24,9 +24,13 @@ protected:
 
     void SetUp() override
     {
+        load();
+        ASSERT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
+    }
+    void load()
+    {
         CargarModulo({1, u"tcp", u"DBPruvia", Utf8ToUnicode(server.Address()), u"DEMO", u"demo",
                       company, u"", u"26.0;2026-12-26"});
-        ASSERT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
     }
     void TearDown() override { DescargarModulo(); }
 

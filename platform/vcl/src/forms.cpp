@@ -1,5 +1,7 @@
 #include "vcl/forms.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -92,7 +94,7 @@ int TCustomForm::menuHeight() const
 
 int TCustomForm::ClientHeight() const
 {
-    return Height() - menuHeight();
+    return std::max(0, Height() - menuHeight());
 }
 
 void TCustomForm::SetClientHeight(int v)
@@ -105,7 +107,8 @@ void TCustomForm::SetBounds(int left, int top, int width, int height)
     TWinControl::SetBounds(left, top, width, height);
     // Embedded in a host's frame, the form's place belongs to the host.
     if (!Widget()->isWindow()) Widget()->move(0, 0);
-    client_->setFixedSize(width, std::max(0, height - menuHeight()));
+    // The clamped size: a host's negative one must neither overflow here nor reach Qt.
+    client_->setFixedSize(Width(), ClientHeight());
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu)

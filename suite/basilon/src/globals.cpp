@@ -12,6 +12,11 @@ UnicodeString gStFechaCliente;
 int32_t gHandleTareas = 0;
 std::shared_ptr<TStringList> gSlParams;
 
+std::shared_ptr<TStringList> NewParamsList()
+{
+    return std::make_shared<TStringList>();
+}
+
 UnicodeString gStServerGUID;
 UnicodeString gStServerName;
 UnicodeString gStServerGUIDNet;

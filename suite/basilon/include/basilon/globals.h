@@ -22,6 +22,10 @@ extern int32_t gHandleTareas;
 // Each parse of the host's parameter string makes a new list. Shared ownership, so that
 // whoever still holds an earlier list keeps a valid one.
 extern std::shared_ptr<TStringList> gSlParams;
+// A new, empty list for gSlParams. The global outlives the module that fills it, so its list
+// is made here: freeing it at exit must run only this package's code, never a module's that
+// is no longer mapped.
+std::shared_ptr<TStringList> NewParamsList();
 
 // Identities of the module's application servers.
 extern UnicodeString gStServerGUID;
