@@ -37,7 +37,8 @@ std::filesystem::path makeTempDir() {
 
 }  // namespace
 
-TestServer::TestServer() : dir_(makeTempDir()) {
+TestServer::TestServer(std::vector<std::string> settings)
+    : dir_(makeTempDir()), settings_(std::move(settings)) {
   {
     appserver::Database db(databasePath(), true);
     appserver::createSchema(db);
@@ -54,7 +55,7 @@ TestServer::~TestServer() {
 }
 
 void TestServer::start(const std::string& listenAddress) {
-  process_.start(serverBinary(), databasePath(), listenAddress);
+  process_.start(serverBinary(), databasePath(), listenAddress, settings_);
 }
 
 int TestServer::stop() { return process_.stop(); }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_server {
 
@@ -16,7 +17,8 @@ inline constexpr const char* kUserType = "B";
 
 class TestServer {
  public:
-  TestServer();  // creates the database and starts the server
+  // Creates the database and starts the server with these settings (its options).
+  explicit TestServer(std::vector<std::string> settings = {});
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
@@ -43,6 +45,7 @@ class TestServer {
 
  private:
   std::filesystem::path dir_;
+  std::vector<std::string> settings_;
   appserver::ServerProcess process_;
 };
 

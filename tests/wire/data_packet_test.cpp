@@ -1,5 +1,6 @@
 #include "wire/data_packet.h"
 #include "wire/errors.h"
+#include "wire/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -75,17 +76,69 @@ TEST(DataPacket, HundredThousandRowsStayCompact) {
   EXPECT_EQ(roundTrip(packet).rowCount(), 100000u);
 }
 
-TEST(DataPacket, TextColumnsWithoutSizeTakeTheirLongestValue) {
-  wire::Writer out;
-  wire::PacketWriter writer(out, {{"expr", FieldType::Text, 0, 0}});
-  for (const char* text : {"ab", "Ñandúes", "x"}) {
+// Writes the packet's rows the way the server does: cut into frames of at most limit bytes.
+std::vector<std::string> streamed(const wire::DataPacket& packet, std::uint32_t limit) {
+  std::vector<std::string> frames;
+  wire::FrameStream stream(wire::MessageType::Packet, wire::MessageType::PacketPart, limit,
+                           4 * packet.columns.size(),
+                           [&frames](std::string_view f) { frames.emplace_back(f); });
+  wire::PacketWriter writer(stream.out(), packet.columns);
+  stream.beginItems();
+  for (std::size_t r = 0; r < packet.rowCount(); ++r) {
+    stream.beginItem();
     writer.beginRow();
-    writer.text(text);
+    for (std::size_t c = 0; c < packet.columns.size(); ++c) writer.value(packet.at(r, c));
     writer.endRow();
+    stream.endItem();
   }
-  writer.finish();
-  wire::Reader in(out.bytes());
-  EXPECT_EQ(wire::readDataPacket(in).columns[0].size, 7u);
+  stream.endItems();
+  writer.writeSizes();
+  stream.sendLast();
+  return frames;
+}
+
+// Reads frames as the client does: each body checked against the limit, then decoded.
+wire::DataPacket received(const std::vector<std::string>& frames, std::uint32_t limit) {
+  wire::DataPacket packet;
+  wire::ValueSink sink(packet);
+  wire::PacketReader reader(sink);
+  wire::FrameReader split(limit);
+  for (const auto& f : frames) split.feed(f.data(), f.size());
+  bool more = true;
+  while (auto body = split.next()) {
+    EXPECT_TRUE(more) << "a frame after the last";
+    wire::Reader in(std::string_view(*body).substr(1));
+    more = reader.read(in);
+    in.expectEnd();
+  }
+  EXPECT_FALSE(more) << "the stream ended early";
+  return packet;
+}
+
+TEST(DataPacket, AStreamOfSmallFramesCarriesThePacketWhole) {
+  const auto packet = movementShaped(1000);
+  const auto frames = streamed(packet, 512);
+  EXPECT_GT(frames.size(), 100u);
+  EXPECT_EQ(static_cast<wire::MessageType>(frames[0][4]), wire::MessageType::Packet);
+  EXPECT_EQ(static_cast<wire::MessageType>(frames[1][4]), wire::MessageType::PacketPart);
+  EXPECT_EQ(received(frames, 512), packet);
+  EXPECT_EQ(received(streamed(movementShaped(0), 512), 512), movementShaped(0));
+}
+
+TEST(DataPacket, TextColumnsWithoutSizeTakeTheirLongestValueFromTheLastFrame) {
+  wire::DataPacket packet;
+  packet.columns = {{"expr", FieldType::Text, 0, 0}};
+  for (const char* text : {"ab", "Ñandúes", "x"}) packet.addRow({Value(text)});
+  const auto back = received(streamed(packet, 64), 64);
+  EXPECT_EQ(back.columns[0].size, 7u);
+  EXPECT_EQ(back.cells, packet.cells);
+}
+
+TEST(DataPacket, ARowThatFitsNoFrameIsRefused) {
+  wire::DataPacket packet;
+  packet.columns = {{"obs", FieldType::Text, 0, 0}};
+  packet.addRow({Value(std::string(600, 'x'))});
+  EXPECT_THROW(streamed(packet, 512), wire::Error);
 }
 
 TEST(DataPacket, MalformedPacketsAreRefused) {

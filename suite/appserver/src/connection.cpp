@@ -25,8 +25,9 @@ bool waitForClient(int socket, int stopFd) {
 
 // Answers every complete request that has arrived; false when the connection must end.
 bool answerPending(wire::FrameReader& reader, Session& session, int socket) {
+  const wire::FrameSender send = [socket](std::string_view frame) { wire::sendAll(socket, frame); };
   while (auto body = reader.next()) {
-    wire::sendAll(socket, session.answer(*body));
+    session.answer(*body, send);
     if (session.closeRequested()) return false;
   }
   return true;
@@ -46,12 +47,23 @@ bool receive(int socket, bool stopping, wire::FrameReader& reader) {
   return true;
 }
 
+// One read of what is waiting, without sleeping; false when nothing was.
+bool receiveAhead(int socket, wire::FrameReader& reader) {
+  std::array<char, 64 * 1024> buffer;
+  const std::size_t n = wire::receiveWaiting(socket, buffer.data(), buffer.size());
+  reader.feed(buffer.data(), n);
+  return n > 0;
+}
+
 // A request that has arrived whole when the server is told to stop is still answered.
 void serve(int socket, int stopFd, Session& session, const std::string& name) {
   wire::FrameReader reader(wire::kMaxRequestSize);
   for (;;) {
-    const bool stopping = !waitForClient(socket, stopFd);
-    if (!receive(socket, stopping, reader)) {
+    // The rest of a frame that has begun is most often there already: take it before
+    // sleeping in poll, so a long request costs one poll, not one per read.
+    const bool readAhead = reader.midFrame() && receiveAhead(socket, reader);
+    const bool stopping = !readAhead && !waitForClient(socket, stopFd);
+    if (!readAhead && !receive(socket, stopping, reader)) {
       if (reader.midFrame()) logLine(name + ": client left in the middle of a request");
       return;
     }
@@ -71,12 +83,12 @@ void serve(int socket, int stopFd, Session& session, const std::string& name) {
 
 }  // namespace
 
-void serveConnection(wire::Fd socket, int stopFd, const std::string& databasePath, std::uint64_t id) {
+void serveConnection(wire::Fd socket, int stopFd, const ServerOptions& options, std::uint64_t id) {
   const std::string name = "connection " + std::to_string(id);
   logLine(name + ": opened from " + wire::peerAddress(socket.get()));
   try {
-    Database db(databasePath, false);
-    Session session(db, name);
+    Database db(options.databasePath, false, options.database);
+    Session session(db, name, options.frameSize);
     serve(socket.get(), stopFd, session, name);
   } catch (const wire::ConnectionError& e) {
     logLine(name + ": lost: " + e.what());

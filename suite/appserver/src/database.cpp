@@ -1,5 +1,6 @@
 #include "appserver/database.h"
 
+#include <algorithm>
 #include <cctype>
 #include <strings.h>
 
@@ -15,7 +16,7 @@ bool privateTable(const char* name) {
 
 }  // namespace
 
-Database::Database(const std::string& path, bool create) {
+Database::Database(const std::string& path, bool create, const DatabaseSettings& settings) {
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -26,6 +27,9 @@ Database::Database(const std::string& path, bool create) {
   sqlite3_set_authorizer(raw, &Database::authorize, this);
   sqlite3_progress_handler(raw, 10000, &Database::progress, this);
   exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  // A negative cache size counts KiB instead of pages.
+  exec("PRAGMA cache_size=-" + std::to_string(std::max<std::int64_t>(settings.cacheBytes / 1024, 1)) +
+       "; PRAGMA mmap_size=" + std::to_string(std::max<std::int64_t>(settings.mmapBytes, 0)) + ";");
 }
 
 Database::~Database() {
@@ -140,19 +144,32 @@ void Transaction::rollback() {
   db_.exec("ROLLBACK");
 }
 
-Savepoint::Savepoint(Database& db) : db_(db) { db_.exec("SAVEPOINT delta_row"); }
+namespace {
+
+// Savepoints come once per delta row: their statements are prepared once per connection.
+void step(Database& db, const char* sql) {
+  sqlite3_stmt* s = db.statement(sql);
+  StatementUse use(s);
+  const int rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE) db.fail(sql, rc);
+}
+
+}  // namespace
+
+Savepoint::Savepoint(Database& db) : db_(db) { step(db_, "SAVEPOINT delta_row"); }
 
 Savepoint::~Savepoint() {
   if (!open_) return;
   try {
-    db_.exec("ROLLBACK TO delta_row; RELEASE delta_row");
+    step(db_, "ROLLBACK TO delta_row");
+    step(db_, "RELEASE delta_row");
   } catch (...) {
     // The enclosing transaction's rollback covers what this one could not undo.
   }
 }
 
 void Savepoint::release() {
-  db_.exec("RELEASE delta_row");
+  step(db_, "RELEASE delta_row");
   open_ = false;
 }
 

@@ -34,28 +34,44 @@ DeltaApplier::DeltaApplier(Database& db, std::string table, Changes changes)
   if (columns_.empty()) throw DbError("No existe la tabla " + table_);
 }
 
-wire::ApplyResult DeltaApplier::apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors,
-                                      const std::vector<Stamp>& stamps) {
-  wire::ApplyResult result;
-  Transaction tx(db_);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+DeltaApplier::Run::Run(DeltaApplier& applier, std::int32_t maxErrors, std::vector<Stamp> stamps)
+    : applier_(applier), tx_(applier.db_), maxErrors_(maxErrors), stamps_(std::move(stamps)) {
+  applier_.map_.clear();
+}
+
+void DeltaApplier::Run::rows(const std::vector<wire::DeltaRow>& rows) {
+  for (const auto& row : rows) {
+    const std::uint32_t index = next_++;
+    if (givenUp_) continue;
     try {
-      Savepoint row(db_);
-      applyRow(rows[i], stamps);
-      row.release();
-      ++result.appliedRows;
+      Savepoint savepoint(applier_.db_);
+      applier_.applyRow(row, stamps_);
+      savepoint.release();
+      ++result_.appliedRows;
     } catch (const RowFailure& failure) {
-      result.errors.push_back({static_cast<std::uint32_t>(i), failure.kind, failure.message});
-      if (maxErrors >= 0 && result.errors.size() > static_cast<std::size_t>(maxErrors)) {
-        tx.rollback();
-        result.appliedRows = 0;
-        return result;
+      result_.errors.push_back({index, failure.kind, failure.message});
+      if (maxErrors_ >= 0 && result_.errors.size() > static_cast<std::size_t>(maxErrors_)) {
+        tx_.rollback();
+        result_.appliedRows = 0;
+        givenUp_ = true;
       }
     }
   }
-  tx.commit();
-  result.committed = true;
-  return result;
+}
+
+wire::ApplyResult DeltaApplier::Run::finish() {
+  if (!givenUp_) {
+    tx_.commit();
+    result_.committed = true;
+  }
+  return std::move(result_);
+}
+
+wire::ApplyResult DeltaApplier::apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors,
+                                      const std::vector<Stamp>& stamps) {
+  Run run(*this, maxErrors, stamps);
+  run.rows(rows);
+  return run.finish();
 }
 
 const DeltaApplier::TableColumn* DeltaApplier::column(const std::string& name) const {
@@ -64,10 +80,18 @@ const DeltaApplier::TableColumn* DeltaApplier::column(const std::string& name) c
   return nullptr;
 }
 
-std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row) const {
+const DeltaApplier::TableColumn* DeltaApplier::mapped(std::size_t position, const std::string& name) {
+  if (position < map_.size() && map_[position].first == name) return map_[position].second;
+  if (position >= map_.size()) map_.resize(position + 1);
+  map_[position] = {name, column(name)};
+  return map_[position].second;
+}
+
+std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row) {
   std::vector<Field> fields;
+  fields.reserve(row.fields.size());
   for (const auto& delta : row.fields) {
-    const TableColumn* column = this->column(delta.name);
+    const TableColumn* column = mapped(fields.size(), delta.name);
     if (!column)
       throw RowFailure{wire::ReconcileKind::Refused,
                        "El campo " + delta.name + " no existe en la tabla " + table_};

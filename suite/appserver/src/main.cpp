@@ -1,4 +1,4 @@
-// zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo]
+// zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo] [settings]
 
 #include "appserver/database.h"
 #include "appserver/demo_data.h"
@@ -6,6 +6,8 @@
 #include "appserver/schema.h"
 #include "appserver/server.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -27,11 +29,21 @@ constexpr const char* kUsage =
     "  --listen ADDRESS  HOST:PORT or unix:PATH (default %s; port 0 picks a free one)\n"
     "  --init            create the schema in a new database\n"
     "  --demo            fill it with the demonstration data (creating the schema if needed);\n"
-    "                    the user DEMO gets the password in $%s, or \"%s\"\n";
+    "                    the user DEMO gets the password in $%s, or \"%s\"\n"
+    "  --cache-mib N     page cache of each connection (default 16)\n"
+    "  --mmap-mib N      MiB of the database file mapped into memory (default 1024; 0: none)\n"
+    "  --frame-size N    answers travel in frames of at most N bytes (default 1048576,\n"
+    "                    from 256 to 67108864)\n";
 
 void usage() {
   std::fprintf(stderr, kUsage, appserver::kDefaultListenAddress, appserver::kDemoPasswordVariable,
                appserver::kDefaultDemoPassword);
+}
+
+// A whole decimal number in [low, high].
+bool number(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
 }
 
 bool parse(int argc, char** argv, Options& out) {
@@ -46,6 +58,18 @@ bool parse(int argc, char** argv, Options& out) {
       out.init = true;
     } else if (arg == "--demo") {
       out.demo = true;
+    } else if (arg == "--cache-mib" && hasValue) {
+      std::int64_t mib = 0;
+      if (!number(argv[++i], 1, 1 << 20, mib)) return false;
+      out.server.database.cacheBytes = mib << 20;
+    } else if (arg == "--mmap-mib" && hasValue) {
+      std::int64_t mib = 0;
+      if (!number(argv[++i], 0, 1 << 20, mib)) return false;
+      out.server.database.mmapBytes = mib << 20;
+    } else if (arg == "--frame-size" && hasValue) {
+      std::int64_t bytes = 0;
+      if (!number(argv[++i], 256, wire::kMaxFrameSize, bytes)) return false;
+      out.server.frameSize = static_cast<std::uint32_t>(bytes);
     } else {
       return false;
     }

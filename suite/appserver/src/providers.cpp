@@ -94,7 +94,7 @@ const Provider* findProvider(std::string_view name) {
   return nullptr;
 }
 
-std::string Providers::open(const wire::OpenRequest& request) {
+void Providers::open(const wire::OpenRequest& request, const wire::FrameSender& send) {
   const Provider* provider = findProvider(request.provider);
   if (!provider) throw wire::ServerError("El servidor no tiene el proveedor " + request.provider);
 
@@ -125,26 +125,53 @@ std::string Providers::open(const wire::OpenRequest& request) {
   sqlite3_stmt* s = db_.readOnlyStatement(text);
   StatementUse use(s);
   bindParams(s, params);
-  wire::Writer out;
-  wire::beginFrame(out, wire::MessageType::Packet);
-  writeRows(out, db_.handle(), s, flags);
-  return wire::finishFrame(std::move(out));
+  writeRows(db_.handle(), s, flags, frameSize_, send);
 }
 
-std::string Providers::apply(const wire::ApplyRequest& request) {
-  const Provider* provider = findProvider(request.provider);
-  if (!provider) throw wire::ServerError("El servidor no tiene el proveedor " + request.provider);
+std::unique_ptr<DeltaApplier::Run> Providers::startApply(const std::string& providerName,
+                                                         std::int32_t maxErrors) {
+  const Provider* provider = findProvider(providerName);
+  if (!provider) throw wire::ServerError("El servidor no tiene el proveedor " + providerName);
   if (provider->kind == ProviderKind::Notes) {
     if (!notes_) notes_ = std::make_unique<DeltaApplier>(db_, "SV_NOTAS", DeltaApplier::Changes::InsertsOnly);
     // Who wrote a note and when are the server's to say, never the client's.
-    const std::vector<DeltaApplier::Stamp> stamps{{"COD_USUA", wire::Value(session_.userCode)},
-                                                  {"ACT_HORA", localNow()}};
-    return wire::encodeApplyResult(notes_->apply(request.rows, request.maxErrors, stamps));
+    std::vector<DeltaApplier::Stamp> stamps{{"COD_USUA", wire::Value(session_.userCode)},
+                                            {"ACT_HORA", localNow()}};
+    return std::make_unique<DeltaApplier::Run>(*notes_, maxErrors, std::move(stamps));
   }
   if (provider->kind != ProviderKind::Movements)
     throw wire::ServerError("El proveedor " + std::string(provider->name) + " no admite cambios");
   if (!movements_) movements_ = std::make_unique<DeltaApplier>(db_, "NM_MOVDE");
-  return wire::encodeApplyResult(movements_->apply(request.rows, request.maxErrors));
+  return std::make_unique<DeltaApplier::Run>(*movements_, maxErrors, std::vector<DeltaApplier::Stamp>{});
+}
+
+std::string Providers::apply(const wire::ApplyRequest& request) {
+  pending_.emplace();
+  try {
+    pending_->run = startApply(request.provider, request.maxErrors);
+  } catch (const std::exception& e) {
+    pending_->refusal = e.what();
+  }
+  return continueApply(request.rows, request.more);
+}
+
+std::string Providers::applyPart(const wire::ApplyPartRequest& part) {
+  if (!pending_) throw wire::ProtocolError("Parte de un cambio sin su comienzo");
+  return continueApply(part.rows, part.more);
+}
+
+std::string Providers::continueApply(const std::vector<wire::DeltaRow>& rows, bool more) {
+  try {
+    if (pending_->run) pending_->run->rows(rows);
+  } catch (const std::exception& e) {
+    pending_->run.reset();  // rolls the delta back
+    pending_->refusal = e.what();
+  }
+  if (more) return {};
+  PendingApply done = std::move(*pending_);
+  pending_.reset();
+  if (!done.run) throw wire::ServerError(done.refusal);
+  return wire::encodeApplyResult(done.run->finish());
 }
 
 }  // namespace appserver

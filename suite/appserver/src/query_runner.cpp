@@ -13,9 +13,6 @@
 namespace appserver {
 namespace {
 
-// Room left in a frame for the message's own bytes besides the packet.
-constexpr std::size_t kPacketLimit = wire::kMaxFrameSize - 1024;
-
 struct Placeholder {
   std::string name;  // without its prefix; empty for '?'
   std::vector<int> indexes;
@@ -137,7 +134,8 @@ void bindParams(sqlite3_stmt* s, const std::vector<wire::Param>& params) {
   }
 }
 
-void writeRows(wire::Writer& out, sqlite3* db, sqlite3_stmt* s, const ColumnFlags& flags) {
+void writeRows(sqlite3* db, sqlite3_stmt* s, const ColumnFlags& flags, std::uint32_t frameSize,
+               const wire::FrameSender& send) {
   int rc = sqlite3_step(s);
   const bool haveRow = rc == SQLITE_ROW;
   if (!haveRow && rc != SQLITE_DONE)
@@ -145,24 +143,30 @@ void writeRows(wire::Writer& out, sqlite3* db, sqlite3_stmt* s, const ColumnFlag
   std::vector<wire::Column> columns;
   for (int c = 0; c < sqlite3_column_count(s); ++c) columns.push_back(columnOf(s, c, haveRow, flags));
 
-  wire::PacketWriter packet(out, columns);
+  wire::FrameStream stream(wire::MessageType::Packet, wire::MessageType::PacketPart, frameSize,
+                           4 * columns.size(), send);
   try {
+    wire::PacketWriter packet(stream.out(), columns);
+    stream.beginItems();
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
+      stream.beginItem();
       packet.beginRow();
       for (int c = 0; c < static_cast<int>(columns.size()); ++c) writeCell(packet, columns[c], s, c);
       packet.endRow();
-      if (out.size() > kPacketLimit)
-        throw DbError("El resultado excede el tamaño máximo de respuesta (" +
-                      std::to_string(wire::kMaxFrameSize / (1024 * 1024)) + " MiB)");
+      stream.endItem();
     }
+    if (rc != SQLITE_DONE) {
+      if (rc == SQLITE_INTERRUPT) throw DbError("La consulta excedió el tiempo máximo", rc);
+      throw DbError(std::string("Error al ejecutar la consulta: ") + sqlite3_errmsg(db), rc);
+    }
+    stream.endItems();
+    packet.writeSizes();
+  } catch (const wire::ConnectionError&) {
+    throw;
   } catch (const wire::Error& e) {
     throw DbError(e.what());
   }
-  if (rc != SQLITE_DONE) {
-    if (rc == SQLITE_INTERRUPT) throw DbError("La consulta excedió el tiempo máximo", rc);
-    throw DbError(std::string("Error al ejecutar la consulta: ") + sqlite3_errmsg(db), rc);
-  }
-  packet.finish();
+  stream.sendLast();
 }
 
 }  // namespace appserver

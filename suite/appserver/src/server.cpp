@@ -37,10 +37,10 @@ class Workers {
     return workers_.size();
   }
 
-  void start(wire::Fd socket, int stopFd, const std::string& databasePath, std::uint64_t id) {
+  void start(wire::Fd socket, int stopFd, const ServerOptions& options, std::uint64_t id) {
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([socket = std::move(socket), stopFd, databasePath, id, done]() mutable {
-      serveConnection(std::move(socket), stopFd, databasePath, id);
+    std::thread thread([socket = std::move(socket), stopFd, options, id, done]() mutable {
+      serveConnection(std::move(socket), stopFd, options, id);
       done->store(true);
     });
     workers_.push_back({std::move(thread), std::move(done)});
@@ -120,7 +120,7 @@ int Server::run() {
       refuseBusy(std::move(client));
       continue;
     }
-    workers.start(std::move(client), stop.get(), options_.databasePath, nextId++);
+    workers.start(std::move(client), stop.get(), options_, nextId++);
   }
 
   logLine("stopping");

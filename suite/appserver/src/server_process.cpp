@@ -24,7 +24,13 @@ ServerProcess::~ServerProcess() {
 }
 
 const std::string& ServerProcess::start(const std::string& binary, const std::string& databasePath,
-                                        const std::string& listenAddress) {
+                                        const std::string& listenAddress,
+                                        const std::vector<std::string>& settings) {
+  std::vector<std::string> args{binary, "--db", databasePath, "--listen", listenAddress};
+  args.insert(args.end(), settings.begin(), settings.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = ::fork();
@@ -33,8 +39,7 @@ const std::string& ServerProcess::start(const std::string& binary, const std::st
     ::dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
     ::close(out[1]);
-    ::execl(binary.c_str(), binary.c_str(), "--db", databasePath.c_str(), "--listen",
-            listenAddress.c_str(), static_cast<char*>(nullptr));
+    ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
   pid_ = pid;

@@ -14,11 +14,11 @@ constexpr int kMaxFailedSignIns = 3;
 
 }  // namespace
 
-Session::Session(Database& db, std::string name)
+Session::Session(Database& db, std::string name, std::uint32_t frameSize)
     : db_(db),
       name_(std::move(name)),
       accounts_(db),
-      providers_(db, session_),
+      providers_(db, session_, frameSize),
       automation_(db, session_) {}
 
 std::string Session::refuse(const std::string& message) {
@@ -26,27 +26,39 @@ std::string Session::refuse(const std::string& message) {
   return wire::encodeError(message);
 }
 
-std::string Session::answer(std::string_view body) {
+void Session::answer(std::string_view body, const wire::FrameSender& send) {
+  std::string frame;
   try {
-    return dispatch(wire::decodeRequest(body));
+    frame = dispatch(wire::decodeRequest(body), send);
+  } catch (const wire::ConnectionError&) {
+    throw;  // the client is gone: nobody to refuse
   } catch (const wire::ProtocolError& e) {
     close_ = true;
-    return refuse(std::string("Mensaje no válido: ") + e.what());
+    frame = refuse(std::string("Mensaje no válido: ") + e.what());
   } catch (const std::bad_alloc&) {
     close_ = true;
-    return refuse("Sin memoria para atender la solicitud");
+    frame = refuse("Sin memoria para atender la solicitud");
   } catch (const std::exception& e) {
-    return refuse(e.what());
+    frame = refuse(e.what());
   }
+  if (!frame.empty()) send(frame);
 }
 
-std::string Session::dispatch(const wire::Request& request) {
+std::string Session::dispatch(const wire::Request& request, const wire::FrameSender& send) {
+  if (providers_.applying()) {
+    if (const auto* part = std::get_if<wire::ApplyPartRequest>(&request)) return providers_.applyPart(*part);
+    throw wire::ProtocolError("Se esperaba el resto de los cambios en curso");
+  }
   if (const auto* hello = std::get_if<wire::HelloRequest>(&request)) return onHello(*hello);
   if (state_ == State::NeedHello) return refuse("Se requiere el saludo inicial con la clase del servidor");
   if (const auto* signIn = std::get_if<wire::SignInRequest>(&request)) return onSignIn(*signIn);
   if (state_ != State::Ready) return refuse("No ha iniciado sesión");
-  if (const auto* open = std::get_if<wire::OpenRequest>(&request)) return providers_.open(*open);
+  if (const auto* open = std::get_if<wire::OpenRequest>(&request)) {
+    providers_.open(*open, send);
+    return {};
+  }
   if (const auto* apply = std::get_if<wire::ApplyRequest>(&request)) return providers_.apply(*apply);
+  if (const auto* part = std::get_if<wire::ApplyPartRequest>(&request)) return providers_.applyPart(*part);
   return wire::encodeInvokeAnswer(automation_.invoke(std::get<wire::InvokeRequest>(request)));
 }
 

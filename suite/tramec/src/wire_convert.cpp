@@ -181,4 +181,10 @@ void PacketBuilder::endRow()
     column_ = 0;
 }
 
+void PacketBuilder::end(const std::vector<wire::Column>& columns)
+{
+    for (size_t c = 0; c < columns.size(); ++c)
+        packet_.Store().SetColumnSize(c, static_cast<int>(columns[c].size));
+}
+
 }  // namespace tramec

@@ -27,6 +27,7 @@ public:
     void real(double v) override { packet_.AddFloat(v); ++column_; }
     void bytes(std::string_view v) override;
     void endRow() override;
+    void end(const std::vector<wire::Column>& columns) override;
     TDataPacket Take() { return std::move(packet_); }
 
 private:

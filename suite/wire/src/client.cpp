@@ -1,6 +1,7 @@
 #include "wire/client.h"
 
 #include <array>
+#include <string_view>
 
 namespace wire {
 
@@ -12,7 +13,12 @@ void Client::connect(const std::string& address) {
 
 void Client::close() {
   fd_.reset();
-  reader_ = FrameReader(kMaxFrameSize);
+  reader_ = FrameReader(maxFrameSize_);
+}
+
+void Client::setMaxFrameSize(std::uint32_t bytes) {
+  maxFrameSize_ = std::min(bytes, kMaxFrameSize);
+  if (!reader_.midFrame()) reader_ = FrameReader(maxFrameSize_);
 }
 
 void Client::lost(const std::string& why) {
@@ -45,12 +51,19 @@ std::string Client::receiveFrame() {
   }
 }
 
-std::string Client::exchange(const std::string& frame, MessageType expected) {
+void Client::send(std::string_view frame) {
   if (!fd_) throw ConnectionError("No hay conexión con el servidor de aplicaciones");
-  ++requests_;
-  std::string body;
   try {
     sendAll(fd_.get(), frame);
+  } catch (const ConnectionError&) {
+    close();
+    throw;
+  }
+}
+
+std::string Client::receive(MessageType expected) {
+  std::string body;
+  try {
     body = receiveFrame();
   } catch (const ConnectionError&) {
     close();
@@ -58,6 +71,7 @@ std::string Client::exchange(const std::string& frame, MessageType expected) {
   } catch (const ProtocolError& e) {
     lost(std::string("Respuesta no válida del servidor de aplicaciones: ") + e.what());
   }
+  ++frames_;
   const MessageType type = messageType(body);
   if (type == MessageType::Error) {
     throw ServerError(decode(body.substr(1), [](Reader& in) { return in.text(); }));
@@ -67,6 +81,14 @@ std::string Client::exchange(const std::string& frame, MessageType expected) {
          std::to_string(static_cast<int>(type)) + ")");
   body.erase(0, 1);
   return body;
+}
+
+std::string Client::exchange(const std::string& frame, MessageType expected) {
+  if (!fd_) throw ConnectionError("No hay conexión con el servidor de aplicaciones");
+  ++requests_;
+  frames_ = 0;
+  send(frame);
+  return receive(expected);
 }
 
 std::uint32_t Client::hello(std::string_view guid, std::string_view programId) {
@@ -83,26 +105,61 @@ Session Client::signIn(const std::string& user, const std::string& password) {
 
 DataPacket Client::open(const std::string& provider, const std::string& commandText,
                         const std::vector<Param>& params) {
-  const std::string body =
-      exchange(encodeRequest(OpenRequest{provider, commandText, params}), MessageType::Packet);
-  return decode(body, [](Reader& in) { return readDataPacket(in); });
+  DataPacket packet;
+  ValueSink sink(packet);
+  open(provider, commandText, params, sink);
+  return packet;
 }
 
 void Client::open(const std::string& provider, const std::string& commandText,
                   const std::vector<Param>& params, PacketSink& sink) {
-  const std::string body =
+  PacketReader packet(sink);
+  std::string body =
       exchange(encodeRequest(OpenRequest{provider, commandText, params}), MessageType::Packet);
-  decode(body, [&sink](Reader& in) {
-    readDataPacket(in, sink);
-    return 0;
-  });
+  try {
+    // Each frame is decoded before the next is read, so only one is ever held.
+    while (decode(body, [&packet](Reader& in) { return packet.read(in); }))
+      body = receive(MessageType::PacketPart);
+  } catch (const ServerError&) {
+    throw;  // the Error frame ended the answer
+  } catch (...) {
+    if (!packet.done()) close();  // the rest of the answer is still on its way
+    throw;
+  }
 }
 
 ApplyResult Client::apply(const std::string& provider, const std::vector<DeltaRow>& rows,
                           std::int32_t maxErrors) {
-  const std::string body = exchange(encodeRequest(ApplyRequest{provider, maxErrors, rows}),
-                                    MessageType::ApplyResult);
-  return decode(body, decodeApplyResult);
+  return apply(
+      provider, rows.size(), [&rows](std::size_t i, Writer& out) { writeDeltaRow(out, rows[i]); },
+      maxErrors);
+}
+
+ApplyResult Client::apply(const std::string& provider, std::size_t rowCount,
+                          const DeltaRowSource& writeRow, std::int32_t maxErrors) {
+  if (!fd_) throw ConnectionError("No hay conexión con el servidor de aplicaciones");
+  ++requests_;
+  FrameStream stream(MessageType::Apply, MessageType::ApplyPart, frameSize_, 0,
+                     [this](std::string_view frame) { send(frame); });
+  try {
+    stream.out().text(provider);
+    stream.out().i32(maxErrors);
+    stream.beginItems();
+    for (std::size_t i = 0; i < rowCount; ++i) {
+      stream.beginItem();
+      writeRow(i, stream.out());
+      stream.endItem();
+    }
+    stream.endItems();
+    stream.sendLast();
+  } catch (...) {
+    // The server holds the rows sent so far in an open transaction: leaving rolls it back.
+    close();
+    throw;
+  }
+  ApplyResult result = decode(receive(MessageType::ApplyResult), decodeApplyResult);
+  frames_ = stream.framesSent();
+  return result;
 }
 
 Value Client::invoke(const std::string& method, std::vector<Arg>& args) {

@@ -1,6 +1,7 @@
 #include "wire/data_packet.h"
 
 #include "wire/errors.h"
+#include "wire/frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,12 +53,9 @@ PacketWriter::PacketWriter(Writer& out, std::vector<Column> columns)
   for (const auto& c : columns_) {
     out_.text(c.name);
     out_.u8(static_cast<std::uint8_t>(c.type));
-    sizeOffsets_.push_back(out_.size());
     out_.u32(c.size);
     out_.u8(c.flags);
   }
-  rowCountOffset_ = out_.size();
-  out_.u32(0);
 }
 
 const Column& PacketWriter::current() const {
@@ -162,22 +160,25 @@ void PacketWriter::endRow() {
   ++rows_;
 }
 
-void PacketWriter::finish() {
-  out_.patchU32(rowCountOffset_, static_cast<std::uint32_t>(rows_));
+void PacketWriter::writeSizes() {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (columns_[i].type == FieldType::Text && columns_[i].size == 0)
-      out_.patchU32(sizeOffsets_[i], longest_[i] == 0 ? 1 : longest_[i]);
+    const bool measured = columns_[i].type == FieldType::Text && columns_[i].size == 0;
+    out_.u32(measured ? std::max<std::uint32_t>(longest_[i], 1) : columns_[i].size);
   }
 }
 
 void writeDataPacket(Writer& out, const DataPacket& packet) {
   PacketWriter writer(out, packet.columns);
+  const std::size_t countOffset = out.size();
+  out.u32(static_cast<std::uint32_t>(packet.rowCount()));
   for (std::size_t r = 0; r < packet.rowCount(); ++r) {
     writer.beginRow();
     for (std::size_t c = 0; c < packet.columns.size(); ++c) writer.value(packet.at(r, c));
     writer.endRow();
   }
-  writer.finish();
+  out.patchU32(countOffset, static_cast<std::uint32_t>(writer.rowCount()));
+  out.u8(0);
+  writer.writeSizes();
 }
 
 namespace {
@@ -214,74 +215,71 @@ void readCell(Reader& in, FieldType type, PacketSink& sink) {
   throw ProtocolError("Tipo de columna desconocido");
 }
 
-// Builds the Values of a DataPacket, typed by their columns.
-class ValueSink : public PacketSink {
- public:
-  explicit ValueSink(DataPacket& packet) : packet_(packet) {}
-  void columns(const std::vector<Column>& columns) override { packet_.columns = columns; }
-  void beginRow() override { column_ = 0; }
-  void null() override { next().emplace_back(Null{}); }
-  void integer(std::int64_t v) override {
-    const FieldType t = type();
-    auto& cells = next();
-    if (t == FieldType::Int16)
-      cells.emplace_back(static_cast<std::int16_t>(v));
-    else if (t == FieldType::Bool)
-      cells.emplace_back(v != 0);
-    else
-      cells.emplace_back(static_cast<std::int32_t>(v));
-  }
-  void real(double v) override {
-    const FieldType t = type();
-    auto& cells = next();
-    if (t == FieldType::DateTime)
-      cells.emplace_back(Date{v});
-    else
-      cells.emplace_back(v);
-  }
-  void bytes(std::string_view v) override {
-    const FieldType t = type();
-    auto& cells = next();
-    if (t == FieldType::Blob)
-      cells.emplace_back(Blob(v.begin(), v.end()));
-    else
-      cells.emplace_back(std::string(v));
-  }
-  void endRow() override {}
-
- private:
-  FieldType type() const { return packet_.columns[column_].type; }
-  // The cells, with the column of the cell about to be added counted.
-  std::vector<Value>& next() {
-    ++column_;
-    return packet_.cells;
-  }
-  DataPacket& packet_;
-  std::size_t column_ = 0;
-};
-
 }  // namespace
 
-void readDataPacket(Reader& in, PacketSink& sink) {
-  const std::vector<Column> columns = readColumns(in);
-  sink.columns(columns);
-  const std::size_t bitmapBytes = (columns.size() + 7) / 8;
-  const std::uint32_t rows = in.count(bitmapBytes);
-  if (columns.empty() && rows != 0) throw ProtocolError("Filas sin columnas");
-  if (static_cast<std::size_t>(rows) * columns.size() > kMaxCells)
+void ValueSink::null() {
+  ++column_;
+  packet_.cells.emplace_back(Null{});
+}
+
+void ValueSink::integer(std::int64_t v) {
+  const FieldType t = next();
+  if (t == FieldType::Int16)
+    packet_.cells.emplace_back(static_cast<std::int16_t>(v));
+  else if (t == FieldType::Bool)
+    packet_.cells.emplace_back(v != 0);
+  else
+    packet_.cells.emplace_back(static_cast<std::int32_t>(v));
+}
+
+void ValueSink::real(double v) {
+  if (next() == FieldType::DateTime)
+    packet_.cells.emplace_back(Date{v});
+  else
+    packet_.cells.emplace_back(v);
+}
+
+void ValueSink::bytes(std::string_view v) {
+  if (next() == FieldType::Blob)
+    packet_.cells.emplace_back(Blob(v.begin(), v.end()));
+  else
+    packet_.cells.emplace_back(std::string(v));
+}
+
+bool PacketReader::read(Reader& in) {
+  if (done_) throw ProtocolError("Trama de más tras el final del paquete de datos");
+  if (!started_) {
+    columns_ = readColumns(in);
+    sink_.columns(columns_);
+    started_ = true;
+  }
+  const std::size_t bitmapBytes = (columns_.size() + 7) / 8;
+  const std::uint32_t rows = beginPiece(in, bitmapBytes);
+  if (columns_.empty() && rows != 0) throw ProtocolError("Filas sin columnas");
+  if (static_cast<std::size_t>(rows) * columns_.size() > kMaxCells)
     throw ProtocolError("Paquete con demasiadas celdas");
   for (std::uint32_t r = 0; r < rows; ++r) {
     const std::string_view bitmap = in.raw(bitmapBytes);
-    sink.beginRow();
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    sink_.beginRow();
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
       const bool isNull = (static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1;
       if (isNull)
-        sink.null();
+        sink_.null();
       else
-        readCell(in, columns[c].type, sink);
+        readCell(in, columns_[c].type, sink_);
     }
-    sink.endRow();
+    sink_.endRow();
   }
+  if (endPiece(in)) return true;
+  for (auto& c : columns_) c.size = in.u32();
+  done_ = true;
+  sink_.end(columns_);
+  return false;
+}
+
+void readDataPacket(Reader& in, PacketSink& sink) {
+  PacketReader reader(sink);
+  if (reader.read(in)) throw ProtocolError("El paquete de datos sigue en otra trama");
 }
 
 DataPacket readDataPacket(Reader& in) {

@@ -16,6 +16,61 @@ std::string finishFrame(Writer&& out) {
   return out.take();
 }
 
+FrameStream::FrameStream(MessageType first, MessageType part, std::uint32_t limit,
+                         std::size_t trailerBytes, FrameSender send)
+    : part_(part), limit_(limit + std::size_t{4}), trailerBytes_(trailerBytes), send_(std::move(send)) {
+  beginFrame(out_, first);
+}
+
+void FrameStream::beginItems() {
+  countOffset_ = out_.size();
+  out_.u32(0);
+  items_ = 0;
+}
+
+void FrameStream::endPiece(bool more) {
+  out_.patchU32(countOffset_, items_);
+  out_.u8(more ? 1 : 0);
+}
+
+void FrameStream::endItem() {
+  ++items_;
+  if (fits()) return;
+  if (items_ > 1) {
+    const std::string item = out_.bytes().substr(itemStart_);
+    out_.truncate(itemStart_);
+    --items_;
+    endPiece(true);
+    send_(finishFrame(std::move(out_)));
+    ++frames_;
+    out_ = Writer();
+    beginFrame(out_, part_);
+    beginItems();
+    itemStart_ = out_.size();
+    out_.raw(item.data(), item.size());
+    items_ = 1;
+    if (fits()) return;
+  }
+  throw Error("Un elemento de " + std::to_string(out_.size() - itemStart_) +
+              " bytes no cabe en una trama de " + std::to_string(limit_ - 4) + " bytes");
+}
+
+void FrameStream::endItems() { endPiece(false); }
+
+void FrameStream::sendLast() {
+  send_(finishFrame(std::move(out_)));
+  ++frames_;
+  out_ = Writer();
+}
+
+std::uint32_t beginPiece(Reader& in, std::size_t minItemSize) { return in.count(minItemSize); }
+
+bool endPiece(Reader& in) {
+  const std::uint8_t more = in.u8();
+  if (more > 1) throw ProtocolError("Marca de continuación no válida");
+  return more == 1;
+}
+
 std::optional<std::string> FrameReader::next() {
   if (pending_.size() < 4) return std::nullopt;
   std::uint32_t length;

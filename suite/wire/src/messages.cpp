@@ -35,21 +35,19 @@ void writeBody(Writer& out, const OpenRequest& r) {
   }
 }
 
+void writeDeltaPiece(Writer& out, const std::vector<DeltaRow>& rows, bool more) {
+  out.u32(static_cast<std::uint32_t>(rows.size()));
+  for (const auto& row : rows) writeDeltaRow(out, row);
+  out.u8(more ? 1 : 0);
+}
+
 void writeBody(Writer& out, const ApplyRequest& r) {
   out.text(r.provider);
   out.i32(r.maxErrors);
-  out.u32(static_cast<std::uint32_t>(r.rows.size()));
-  for (const auto& row : r.rows) {
-    out.u8(static_cast<std::uint8_t>(row.kind));
-    out.u32(static_cast<std::uint32_t>(row.fields.size()));
-    for (const auto& f : row.fields) {
-      out.text(f.name);
-      out.u8(f.flags);
-      out.value(f.oldValue);
-      out.value(f.newValue);
-    }
-  }
+  writeDeltaPiece(out, r.rows, r.more);
 }
+
+void writeBody(Writer& out, const ApplyPartRequest& r) { writeDeltaPiece(out, r.rows, r.more); }
 
 void writeBody(Writer& out, const InvokeRequest& r) {
   out.text(r.method);
@@ -63,7 +61,7 @@ void writeBody(Writer& out, const InvokeRequest& r) {
 MessageType typeOf(const Request& request) {
   static constexpr MessageType kTypes[] = {MessageType::Hello, MessageType::SignIn,
                                            MessageType::Open, MessageType::Apply,
-                                           MessageType::Invoke};
+                                           MessageType::Invoke, MessageType::ApplyPart};
   return kTypes[request.index()];
 }
 
@@ -100,12 +98,10 @@ OpenRequest readOpen(Reader& in) {
   return r;
 }
 
-ApplyRequest readApply(Reader& in) {
-  ApplyRequest r;
-  r.provider = in.text();
-  r.maxErrors = in.i32();
-  const std::uint32_t rows = in.count(5);
-  r.rows.reserve(rows);
+// Rows, then the more flag; returns the flag.
+bool readDeltaPiece(Reader& in, std::vector<DeltaRow>& out) {
+  const std::uint32_t rows = beginPiece(in, 5);
+  out.reserve(rows);
   for (std::uint32_t i = 0; i < rows; ++i) {
     DeltaRow row;
     const std::uint8_t kind = in.u8();
@@ -121,8 +117,22 @@ ApplyRequest readApply(Reader& in) {
       f.newValue = in.value();
       row.fields.push_back(std::move(f));
     }
-    r.rows.push_back(std::move(row));
+    out.push_back(std::move(row));
   }
+  return endPiece(in);
+}
+
+ApplyRequest readApply(Reader& in) {
+  ApplyRequest r;
+  r.provider = in.text();
+  r.maxErrors = in.i32();
+  r.more = readDeltaPiece(in, r.rows);
+  return r;
+}
+
+ApplyPartRequest readApplyPart(Reader& in) {
+  ApplyPartRequest r;
+  r.more = readDeltaPiece(in, r.rows);
   return r;
 }
 
@@ -149,6 +159,7 @@ Request readRequest(MessageType type, Reader& in) {
     case MessageType::Open: return readOpen(in);
     case MessageType::Apply: return readApply(in);
     case MessageType::Invoke: return readInvoke(in);
+    case MessageType::ApplyPart: return readApplyPart(in);
     default: break;
   }
   throw ProtocolError("Tipo de mensaje desconocido: " + std::to_string(static_cast<int>(type)));
@@ -159,6 +170,29 @@ Request readRequest(MessageType type, Reader& in) {
 MessageType messageType(std::string_view body) {
   if (body.empty()) throw ProtocolError("Trama vacía");
   return static_cast<MessageType>(static_cast<std::uint8_t>(body[0]));
+}
+
+DeltaRowWriter::DeltaRowWriter(Writer& out, ChangeKind kind) : out_(out) {
+  out_.u8(static_cast<std::uint8_t>(kind));
+  countOffset_ = out_.size();
+  out_.u32(0);
+}
+
+void DeltaRowWriter::field(std::string_view name, std::uint8_t flags, const Value& oldValue,
+                           const Value& newValue) {
+  out_.text(name);
+  out_.u8(flags);
+  out_.value(oldValue);
+  out_.value(newValue);
+  ++fields_;
+}
+
+void DeltaRowWriter::end() { out_.patchU32(countOffset_, fields_); }
+
+void writeDeltaRow(Writer& out, const DeltaRow& row) {
+  DeltaRowWriter writer(out, row.kind);
+  for (const auto& f : row.fields) writer.field(f.name, f.flags, f.oldValue, f.newValue);
+  writer.end();
 }
 
 std::string encodeRequest(const Request& request) {

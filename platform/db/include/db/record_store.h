@@ -36,6 +36,8 @@ public:
     size_t RowCount() const { return rows_.size(); }
     // Letter case ignored; -1 when absent.
     int ColumnIndex(std::u16string_view name) const;
+    // A size known only once every row has come (the longest text of a computed column).
+    void SetColumnSize(size_t column, int size) { columns_[column].Size = size; }
 
     Location RowLocation(size_t row) const { return rows_[row]; }
     FieldCell Cell(Location record, size_t column) const;

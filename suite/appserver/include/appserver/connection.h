@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appserver/server.h"
 #include "wire/socket.h"
 
 #include <cstdint>
@@ -9,6 +10,6 @@ namespace appserver {
 
 // Serves one client until it leaves, sends something malformed, or stopFd turns readable
 // (then between requests: one already received is answered first).
-void serveConnection(wire::Fd socket, int stopFd, const std::string& databasePath, std::uint64_t id);
+void serveConnection(wire::Fd socket, int stopFd, const ServerOptions& options, std::uint64_t id);
 
 }  // namespace appserver

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,10 +44,19 @@ class StatementUse {
   sqlite3_stmt* s_;
 };
 
+// How much of the database each connection keeps at hand.
+struct DatabaseSettings {
+  // Pages read or written lately, per connection.
+  std::int64_t cacheBytes = 16ll << 20;
+  // The file mapped into memory: reads come straight from the system's cache, shared by
+  // every connection, instead of being copied into each one's page cache. 0 turns it off.
+  std::int64_t mmapBytes = 1ll << 30;
+};
+
 class Database {
  public:
   // Opens the file in WAL mode, creating it when create is set.
-  Database(const std::string& path, bool create);
+  Database(const std::string& path, bool create, const DatabaseSettings& settings = {});
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
   ~Database();

@@ -25,8 +25,26 @@ class DeltaApplier {
   // every changed or deleted row.
   DeltaApplier(Database& db, std::string table, Changes changes = Changes::All);
 
-  // One transaction for the whole delta; each row in a savepoint of its own. maxErrors 0:
-  // all or nothing; negative: no limit; n: rolled back once more than n rows have failed.
+  // One delta, whose rows may come in several batches: one transaction for the whole delta
+  // (begun here, rolled back unless finish() commits it); each row in a savepoint of its
+  // own. maxErrors 0: all or nothing; negative: no limit; n: rolled back once more than n
+  // rows have failed, and the rows after that are only counted.
+  class Run {
+   public:
+    Run(DeltaApplier& applier, std::int32_t maxErrors, std::vector<Stamp> stamps);
+    void rows(const std::vector<wire::DeltaRow>& rows);
+    wire::ApplyResult finish();
+
+   private:
+    DeltaApplier& applier_;
+    Transaction tx_;
+    std::int32_t maxErrors_;
+    std::vector<Stamp> stamps_;
+    wire::ApplyResult result_;
+    std::uint32_t next_ = 0;  // index of the next row in the whole delta
+    bool givenUp_ = false;
+  };
+
   wire::ApplyResult apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors,
                           const std::vector<Stamp>& stamps = {});
 
@@ -41,8 +59,11 @@ class DeltaApplier {
   };
 
   void applyRow(const wire::DeltaRow& row, const std::vector<Stamp>& stamps);
-  std::vector<Field> resolve(const wire::DeltaRow& row) const;
+  std::vector<Field> resolve(const wire::DeltaRow& row);
   const TableColumn* column(const std::string& name) const;
+  // The column of the field at this position of a row: the rows of one delta name their
+  // fields alike, so each name is looked up once per apply.
+  const TableColumn* mapped(std::size_t position, const std::string& name);
   void insert(const std::vector<Field>& fields, const std::vector<Stamp>& stamps);
   void modify(const std::vector<Field>& fields);
   void remove(const std::vector<Field>& fields);
@@ -53,6 +74,7 @@ class DeltaApplier {
   std::string table_;
   Changes changes_;
   std::vector<TableColumn> columns_;
+  std::vector<std::pair<std::string, const TableColumn*>> map_;
 };
 
 }  // namespace appserver

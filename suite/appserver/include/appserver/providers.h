@@ -4,10 +4,12 @@
 
 #include "appserver/database.h"
 #include "appserver/delta_applier.h"
+#include "wire/frame.h"
 #include "wire/messages.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,17 +33,34 @@ const Provider* findProvider(std::string_view name);
 
 class Providers {
  public:
-  Providers(Database& db, const wire::Session& session) : db_(db), session_(session) {}
+  // Answers are cut into frames of at most frameSize bytes.
+  Providers(Database& db, const wire::Session& session, std::uint32_t frameSize = wire::kDefaultFrameSize)
+      : db_(db), session_(session), frameSize_(frameSize) {}
 
-  // Whole answer frames. Throw wire::ServerError or DbError for a refusal.
-  std::string open(const wire::OpenRequest& request);
+  // Sends the packet's frames. Throws wire::ServerError or DbError for a refusal (after
+  // frames of it were sent, too: the refusal's Error frame ends the answer).
+  void open(const wire::OpenRequest& request, const wire::FrameSender& send);
+  // The first and the later frames of a delta: the answer frame once its last frame has
+  // come, else empty. A refusal met before the last frame is kept and raised then.
   std::string apply(const wire::ApplyRequest& request);
+  std::string applyPart(const wire::ApplyPartRequest& part);
+  // A delta's frames are still arriving.
+  bool applying() const { return pending_.has_value(); }
 
  private:
+  struct PendingApply {
+    std::unique_ptr<DeltaApplier::Run> run;  // null once refused
+    std::string refusal;
+  };
+  std::unique_ptr<DeltaApplier::Run> startApply(const std::string& providerName, std::int32_t maxErrors);
+  std::string continueApply(const std::vector<wire::DeltaRow>& rows, bool more);
+
   Database& db_;
   const wire::Session& session_;
+  std::uint32_t frameSize_;
   std::unique_ptr<DeltaApplier> movements_;
   std::unique_ptr<DeltaApplier> notes_;
+  std::optional<PendingApply> pending_;
 };
 
 }  // namespace appserver

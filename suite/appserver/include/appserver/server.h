@@ -1,6 +1,10 @@
 #pragma once
 // The listener: one thread per connection, each with its own database connection.
 
+#include "appserver/database.h"
+#include "wire/protocol.h"
+
+#include <cstdint>
 #include <string>
 
 namespace appserver {
@@ -10,6 +14,8 @@ inline constexpr const char* kDefaultListenAddress = "127.0.0.1:7311";
 struct ServerOptions {
   std::string databasePath;
   std::string listenAddress = kDefaultListenAddress;
+  DatabaseSettings database;
+  std::uint32_t frameSize = wire::kDefaultFrameSize;  // answers are cut into frames this big
 };
 
 class Server {

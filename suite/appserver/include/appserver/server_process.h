@@ -3,6 +3,7 @@
 // one: started on a free loopback port, ready once it has printed its address.
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace appserver {
@@ -14,11 +15,12 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
-  // Starts binary --db databasePath --listen listenAddress and waits for its "listening on"
-  // line; returns the address it listens on. Throws std::runtime_error when it does not
-  // come up.
+  // Starts binary --db databasePath --listen listenAddress, then the settings, and waits
+  // for its "listening on" line; returns the address it listens on. Throws
+  // std::runtime_error when it does not come up.
   const std::string& start(const std::string& binary, const std::string& databasePath,
-                           const std::string& listenAddress = "127.0.0.1:0");
+                           const std::string& listenAddress = "127.0.0.1:0",
+                           const std::vector<std::string>& settings = {});
   // SIGTERM, then waits; returns the wait status. Nothing happens when it is not running.
   int stop();
   // SIGKILL, then waits.

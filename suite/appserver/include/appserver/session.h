@@ -5,6 +5,7 @@
 #include "appserver/automation.h"
 #include "appserver/database.h"
 #include "appserver/providers.h"
+#include "wire/frame.h"
 #include "wire/messages.h"
 
 #include <string>
@@ -14,18 +15,19 @@ namespace appserver {
 
 class Session {
  public:
-  // name identifies the connection in the log.
-  Session(Database& db, std::string name);
+  // name identifies the connection in the log; answers are cut into frames of at most
+  // frameSize bytes.
+  Session(Database& db, std::string name, std::uint32_t frameSize = wire::kDefaultFrameSize);
 
-  // The answer frame to one request body. Malformed requests are answered with an error
-  // and closeRequested() turns true.
-  std::string answer(std::string_view body);
+  // Sends the answer frames to one request body (none to a frame of a delta that goes on).
+  // Malformed requests are answered with an error and closeRequested() turns true.
+  void answer(std::string_view body, const wire::FrameSender& send);
   bool closeRequested() const { return close_; }
 
  private:
   enum class State { NeedHello, NeedSignIn, Ready };
 
-  std::string dispatch(const wire::Request& request);
+  std::string dispatch(const wire::Request& request, const wire::FrameSender& send);
   std::string onHello(const wire::HelloRequest& r);
   std::string onSignIn(const wire::SignInRequest& r);
   std::string refuse(const std::string& message);

@@ -29,6 +29,7 @@ class Writer {
     out_[offset] = static_cast<char>(static_cast<std::uint8_t>(out_[offset]) | mask);
   }
   const std::string& bytes() const { return out_; }
+  void truncate(std::size_t size) { out_.resize(size); }
   std::string take() { return std::move(out_); }
 
  private:

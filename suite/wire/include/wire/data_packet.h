@@ -43,7 +43,9 @@ struct DataPacket {
 };
 
 // Writes a packet cell by cell, so a server can stream rows without building Values.
-// Cells come in column order; each is converted to its column's type.
+// Cells come in column order; each is converted to its column's type. The constructor
+// writes the columns; the caller frames the rows in pieces (FrameStream) and ends the last
+// piece with writeSizes().
 class PacketWriter {
  public:
   PacketWriter(Writer& out, std::vector<Column> columns);
@@ -56,9 +58,10 @@ class PacketWriter {
   void blob(const void* data, std::size_t size);
   void value(const Value& v);
   void endRow();
-  // Writes the row count, and the size of each Text column whose size was 0: its longest
+  // Writes the final size of every column: a Text column whose size was 0 gets its longest
   // text in characters (at least 1).
-  void finish();
+  void writeSizes();
+  std::size_t sizesBytes() const { return 4 * columns_.size(); }
 
   std::size_t rowCount() const { return rows_; }
 
@@ -68,9 +71,7 @@ class PacketWriter {
 
   Writer& out_;
   std::vector<Column> columns_;
-  std::vector<std::size_t> sizeOffsets_;
   std::vector<std::uint32_t> longest_;
-  std::size_t rowCountOffset_ = 0;
   std::size_t bitmapOffset_ = 0;
   std::size_t column_ = 0;
   std::size_t rows_ = 0;
@@ -89,11 +90,47 @@ class PacketSink {
   virtual void real(double v) = 0;
   virtual void bytes(std::string_view v) = 0;
   virtual void endRow() = 0;
+  // After the last row: the columns with their final sizes.
+  virtual void end(const std::vector<Column>& columns) = 0;
 };
 
+// Decodes a packet frame by frame into a sink.
+class PacketReader {
+ public:
+  explicit PacketReader(PacketSink& sink) : sink_(sink) {}
+  // One frame's body after its type byte, the Packet frame first; true while more follow.
+  bool read(Reader& in);
+  bool done() const { return done_; }
+
+ private:
+  PacketSink& sink_;
+  std::vector<Column> columns_;
+  bool started_ = false;
+  bool done_ = false;
+};
+
+// A packet in one piece, as the body of a single Packet frame.
 void writeDataPacket(Writer& out, const DataPacket& packet);
 DataPacket readDataPacket(Reader& in);
 void readDataPacket(Reader& in, PacketSink& sink);
+// Keeps the cells of a packet that arrives in several frames.
+class ValueSink : public PacketSink {
+ public:
+  explicit ValueSink(DataPacket& packet) : packet_(packet) {}
+  void columns(const std::vector<Column>& columns) override { packet_.columns = columns; }
+  void beginRow() override { column_ = 0; }
+  void null() override;
+  void integer(std::int64_t v) override;
+  void real(double v) override;
+  void bytes(std::string_view v) override;
+  void endRow() override {}
+  void end(const std::vector<Column>& columns) override { packet_.columns = columns; }
+
+ private:
+  FieldType next() { return packet_.columns[column_++].type; }
+  DataPacket& packet_;
+  std::size_t column_ = 0;
+};
 
 // Characters of a UTF-8 text (bytes that do not start a sequence are not counted).
 std::size_t utf8Length(std::string_view text);

@@ -84,7 +84,13 @@ struct ApplyRequest {
   std::string provider;
   std::int32_t maxErrors = 0;
   std::vector<DeltaRow> rows;
+  bool more = false;  // ApplyPart frames follow with the rest of the rows
   friend bool operator==(const ApplyRequest&, const ApplyRequest&) = default;
+};
+struct ApplyPartRequest {
+  std::vector<DeltaRow> rows;
+  bool more = false;
+  friend bool operator==(const ApplyPartRequest&, const ApplyPartRequest&) = default;
 };
 struct InvokeRequest {
   std::string method;
@@ -92,8 +98,8 @@ struct InvokeRequest {
   friend bool operator==(const InvokeRequest&, const InvokeRequest&) = default;
 };
 
-using Request =
-    std::variant<HelloRequest, SignInRequest, OpenRequest, ApplyRequest, InvokeRequest>;
+using Request = std::variant<HelloRequest, SignInRequest, OpenRequest, ApplyRequest,
+                             InvokeRequest, ApplyPartRequest>;
 
 struct HelloAnswer {
   std::uint32_t version = kProtocolVersion;
@@ -106,6 +112,19 @@ struct InvokeAnswer {
 
 // Whole frames, length prefix included.
 std::string encodeRequest(const Request& request);
+// One delta row (layout in protocol.h), written field by field from whatever holds it.
+class DeltaRowWriter {
+ public:
+  DeltaRowWriter(Writer& out, ChangeKind kind);
+  void field(std::string_view name, std::uint8_t flags, const Value& oldValue, const Value& newValue);
+  void end();
+
+ private:
+  Writer& out_;
+  std::size_t countOffset_;
+  std::uint32_t fields_ = 0;
+};
+void writeDeltaRow(Writer& out, const DeltaRow& row);
 std::string encodeHelloAnswer(const HelloAnswer& answer);
 std::string encodeSession(const Session& session);
 std::string encodeApplyResult(const ApplyResult& result);

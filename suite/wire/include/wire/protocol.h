@@ -5,8 +5,18 @@
 //   A byte stream: TCP ("HOST:PORT", loopback by default) or a Unix socket ("unix:PATH").
 //   Every message is one frame: a u32 little-endian body length, then the body. The body is
 //   one byte of MessageType followed by that message's fields. A frame of length 0, a
-//   request longer than kMaxRequestSize or an answer longer than kMaxFrameSize is malformed. Both ends read frames incrementally and
-//   never reserve a claimed length before the bytes have arrived.
+//   request frame longer than kMaxRequestSize or an answer frame longer than kMaxFrameSize
+//   is malformed. Both ends read frames incrementally and never reserve a claimed length
+//   before the bytes have arrived.
+//
+// Streams
+//   A message with rows (an answer's data packet, a request's delta) travels as one frame or
+//   several: the first frame holds the message's own fields, then a piece; every later frame
+//   (of the message's part type) holds one piece. piece = u32 n, n x item, u8 more. more is 1
+//   when another frame of the same message follows, 0 in the last one. The limits hold per
+//   frame, never for the whole message: a sender cuts before a frame outgrows its limit
+//   (kDefaultFrameSize unless told otherwise) and an item that fits no frame is refused. The
+//   receiver decodes each piece as it arrives.
 //
 // Scalars (little-endian)
 //   u8, u16, u32, i16, i32, f64 (IEEE 754 double); text = u32 byte count + UTF-8 bytes;
@@ -33,12 +43,14 @@
 //      second word of the sign-in text that automation methods check, and it is accepted
 //      as the password of a later SignIn of the same user (for 24 hours).
 //      Until a SignIn succeeds, every other request is refused.
-//   3. Open (text provider, text command text, u32 n, n x param) -> Packet.
+//   3. Open (text provider, text command text, u32 n, n x param) -> Packet stream.
 //      param = text name (empty: bound by position), u8 FieldType (Unknown: the value's own
 //      type), value. Names match the command's ":name" placeholders, letter case ignored.
 //      The command text runs only when it is one read-only statement.
-//   4. Apply (text provider, i32 max errors, u32 n, n x delta row) -> ApplyResult.
-//      delta row = u8 ChangeKind, u32 m, m x (text field, u8 ProviderFlags, value old,
+//   4. Apply (text provider, i32 max errors, piece of delta rows), then ApplyPart (piece of
+//      delta rows) frames while more is 1 -> ApplyResult, once, after the last frame. All the
+//      frames are applied in one transaction; between them the connection takes no other
+//      request. Row indexes count over the whole stream. delta row = u8 ChangeKind, u32 m, m x (text field, u8 ProviderFlags, value old,
 //      value new). An Empty new value means "unchanged". Rows are found by their Key
 //      fields and the old values of their Where fields. max errors: 0 all or nothing,
 //      -1 no limit, n: rolled back when more than n rows fail.
@@ -50,12 +62,15 @@
 //   Any request may instead be answered by Error (text message). A malformed frame gets an
 //   Error and the server closes that connection.
 //
-// Data packet (body of Packet)
-//   u32 column count; per column: text name, u8 FieldType, u32 size, u8 ProviderFlags.
-//   u32 row count; per row: a null bitmap of ceil(columns / 8) bytes (bit c of byte c / 8
-//   set: column c is null), then each non-null cell by its column's type, untagged:
-//   Int16 i16, Int32 i32, Float f64, DateTime f64 (days, as Date), Bool u8,
-//   Char / Text / Blob varint byte count + bytes.
+// Data packet (a stream: Packet, then PacketPart frames)
+//   Packet: u32 column count; per column: text name, u8 FieldType, u32 size, u8
+//   ProviderFlags; then a piece of rows. PacketPart: a piece of rows. The last frame ends,
+//   after its more byte, with u32 size per column: the final sizes (a Text column announced
+//   with size 0 gets the length of its longest text there).
+//   row = a null bitmap of ceil(columns / 8) bytes (bit c of byte c / 8 set: column c is
+//   null), then each non-null cell by its column's type, untagged: Int16 i16, Int32 i32,
+//   Float f64, DateTime f64 (days, as Date), Bool u8, Char / Text / Blob varint byte count
+//   + bytes. An Error frame in place of a PacketPart ends the answer: its rows are void.
 //
 // Dates and texts
 //   The server stores datetimes as text 'YYYY-MM-DD HH:MM:SS' and sends them as the double
@@ -71,10 +86,13 @@ namespace wire {
 inline constexpr std::uint32_t kProtocolVersion = 1;
 inline constexpr std::string_view kServerGuid = "{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}";
 inline constexpr std::string_view kProgramId = "ZVexlora.ZVexloraDmr";
-// Answers may carry large data packets; requests are held to a smaller limit because the
-// server decodes them for any peer that connects.
+// Limits per frame. Request frames are held to a smaller limit because the server decodes
+// them for any peer that connects.
 inline constexpr std::uint32_t kMaxFrameSize = 64u * 1024u * 1024u;
 inline constexpr std::uint32_t kMaxRequestSize = 16u * 1024u * 1024u;
+// Where senders cut a stream unless told otherwise: big enough that a frame costs little
+// per row, small enough that neither end holds much more than the rows themselves.
+inline constexpr std::uint32_t kDefaultFrameSize = 1024u * 1024u;
 inline constexpr int kMaxNesting = 8;
 inline constexpr std::uint32_t kMaxArrayItems = 1u << 20;
 
@@ -84,11 +102,13 @@ enum class MessageType : std::uint8_t {
   Open = 0x03,
   Apply = 0x04,
   Invoke = 0x05,
+  ApplyPart = 0x06,
   HelloOk = 0x81,
   SignInOk = 0x82,
   Packet = 0x83,
   ApplyResult = 0x84,
   InvokeResult = 0x85,
+  PacketPart = 0x86,
   Error = 0xFF,
 };
 
