@@ -14,11 +14,10 @@ TModalResult RecordingDialogs::MessageDlg(const UnicodeString& text, TMsgDlgType
 
 TModalResult RecordingDialogs::ShowModal(TCustomForm& form)
 {
-    form.beginModal();
+    TModalRun run(form, nullptr);
     form.runShowHandlers();
     if (OnModal) OnModal(form);
     if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
-    form.endModal();
     return form.ModalResult();
 }
 

@@ -59,6 +59,27 @@ TEST_F(DialogButtonsTest, TheFormClosesWithTheResultAlsoWhenTheHandlerFails)
     EXPECT_EQ(dialogs->Messages[0].Text, u"error al copiar");
 }
 
+// An error raised while the form is being shown ends the modal run as any other way out does,
+// in the real service and in the tests' driver alike: the form is no longer modal nor on the
+// screen, and a later click on it reaches no run that is gone.
+TEST_F(DialogButtonsTest, AnErrorWhileTheFormIsShownEndsTheModalRun)
+{
+    form->Hide();
+    form->OnShow = [](TComponent*) { throw Exception(u"se perdió la conexión"); };
+    std::unique_ptr<TDialogService> services[] = {std::make_unique<TQtDialogService>(),
+                                                  std::make_unique<RecordingDialogs>()};
+    for (auto& service : services) {
+        SCOPED_TRACE(typeid(*service).name());
+        EXPECT_THROW(service->ShowModal(*form), Exception);
+        EXPECT_FALSE(form->Modal());
+        EXPECT_FALSE(form->ModalResultChanged);
+        EXPECT_FALSE(form->Widget()->isVisible());
+        cancel->Click();
+        EXPECT_FALSE(form->Widget()->isVisible());
+    }
+    EXPECT_EQ(cancelClicks, 2);
+}
+
 TEST_F(DialogButtonsTest, EnterClicksTheDefaultButtonOnlyWhileItIsEnabledAndEscTheCancelButton)
 {
     struct Case {

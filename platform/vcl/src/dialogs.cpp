@@ -25,10 +25,16 @@ QMessageBox::Icon iconFor(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
-// The window's own close box ends a modal run the way Close does.
-class CloseToCancel : public QObject {
+// The form's window for one modal run: its own close box ends the run the way Close does, and
+// it leaves the screen and is no longer watched on every way out of the run.
+class ModalWindow : public QObject {
 public:
-    explicit CloseToCancel(TCustomForm& form) : form_(form) {}
+    explicit ModalWindow(TCustomForm& form) : form_(form) { form_.Widget()->installEventFilter(this); }
+    ~ModalWindow() override
+    {
+        form_.Widget()->removeEventFilter(this);
+        form_.Widget()->hide();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -73,10 +79,8 @@ TModalResult TQtDialogService::ShowModal(TCustomForm& form)
 {
     QWidget* window = form.Widget();
     QEventLoop loop;
-    CloseToCancel closer(form);
-    window->installEventFilter(&closer);
-    form.beginModal();
-    form.ModalResultChanged = [&loop] { loop.quit(); };
+    ModalWindow modalWindow(form);
+    TModalRun run(form, [&loop] { loop.quit(); });
     window->setWindowModality(Qt::ApplicationModal);
     if (form.BorderStyle == TFormBorderStyle::bsDialog)
         window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -85,10 +89,6 @@ TModalResult TQtDialogService::ShowModal(TCustomForm& form)
     window->show();
     form.runShowHandlers();
     if (form.ModalResult() == mrNone) loop.exec();
-    form.ModalResultChanged = nullptr;
-    form.endModal();
-    window->removeEventFilter(&closer);
-    window->hide();
     return form.ModalResult();
 }
 

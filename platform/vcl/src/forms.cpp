@@ -174,6 +174,18 @@ void TCustomForm::endModal()
     modal_ = false;
 }
 
+TModalRun::TModalRun(TCustomForm& form, std::function<void()> resultSet) : form_(form)
+{
+    form_.beginModal();
+    form_.ModalResultChanged = std::move(resultSet);
+}
+
+TModalRun::~TModalRun()
+{
+    form_.ModalResultChanged = nullptr;
+    form_.endModal();
+}
+
 void TCustomForm::runShowHandlers()
 {
     if (OnShow) OnShow(this);

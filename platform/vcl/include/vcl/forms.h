@@ -64,21 +64,37 @@ public:
     // of them (its default or cancel button) took it.
     bool DialogKey(int key) override;
 
-    // Called by the dialog seam around a modal run; it listens for the result to be set.
+    // Set by the dialog seam for a modal run (TModalRun); it listens for the result.
     std::function<void()> ModalResultChanged;
-    void beginModal();
-    void endModal();
     void runShowHandlers();
 
 protected:
     virtual void DoCreate();
 
 private:
+    friend class TModalRun;
+    void beginModal();
+    void endModal();
     int menuHeight() const;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     TMainMenu* menu_ = nullptr;
     QWidget* client_;  // child of the form's window, below the menu bar
+};
+
+// One modal run of a form, from construction to destruction: the form is modal and the run
+// listens for its result meanwhile. Both stop on every way out, an error raised while the form
+// is being shown included, so nothing stays bound to a run that is gone. Every service of the
+// dialog seam runs a modal form inside one.
+class TModalRun {
+public:
+    TModalRun(TCustomForm& form, std::function<void()> resultSet);
+    ~TModalRun();
+    TModalRun(const TModalRun&) = delete;
+    TModalRun& operator=(const TModalRun&) = delete;
+
+private:
+    TCustomForm& form_;
 };
 
 // The form that holds the control, the nearest one up its parents; null when there is none.
