@@ -131,6 +131,9 @@ void TCaptura::FormShow(TComponent*)
     llenarCampos();
     edtBusqueda->SetText(u"");
     edtValor->SetText(u"");
+    // Where the clerk types, whatever had the focus when the dialog last closed: Enter then
+    // reaches Aceptar, the default button, and not a button that took the focus meanwhile.
+    edtBusqueda->SetFocus();
 }
 
 // One entry per column; a column past the last title shows its name.

@@ -6,6 +6,11 @@
 #include "rtl/sysutils.h"
 #include "tramec/zsdbqbe_dialog.h"
 #include "window_fixture.h"
+#include "../rtl/format_settings_guard.h"
+
+struct CapturaTestAccess {
+    static void RunAtOnce(TCaptura& c, bool atOnce) { c.FBoAbrir = atOnce; }
+};
 
 namespace {
 
@@ -426,6 +431,92 @@ TEST_F(OwnLookupTest, CancellingKeepsTheValuesOfTheLastAcceptedLookup)
     };
     EXPECT_FALSE(AbrirLupa(*button));
     EXPECT_EQ(lines(button->Valores), std::vector<UnicodeString>{u"1002"});
+}
+
+// The server refuses the full run while the dialog is being shown (the opening without rows
+// went through): the clerk gets the error once, the dialog is no longer modal, and the next
+// lookup opens as usual.
+TEST_F(OwnLookupTest, AFullRunThatFailsIsReportedAndTheNextLookupOpens)
+{
+    Llenar(button->SQL, {u"select cod_empl, abs(length(nom_empl) * 0 - 9223372036854775807 - 1) as x",
+                         u"from bi_emple where cod_empr = 1"});
+    Llenar(button->Variables, {u"cod_empl"});
+    Llenar(button->Destino, {u"COD_EMPL"});
+    vcl::RunGuarded([this] { AbrirLupa(*button); });  // as the button's click runs it
+    ASSERT_EQ(dialogs->Messages.size(), 1u) << dialogs->MessagesUtf8();
+    EXPECT_EQ(dialogs->Messages[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(lookupsShown, 0);
+    EXPECT_FALSE(Captura->Modal());
+
+    Llenar(button->SQL, {u"select cod_empl from bi_emple", u"where cod_empr = 1"});
+    onLookup = [](TCaptura& c) { accept(c, u"cod_empl", u"1002"); };
+    EXPECT_TRUE(AbrirLupa(*button));
+    EXPECT_EQ(lines(button->Valores), std::vector<UnicodeString>{u"1002"});
+}
+
+// The letters WHERE anywhere in a line, also inside a longer word, make the query one with a
+// condition; without them the first opening and the criteria begin with WHERE.
+TEST_F(OwnLookupTest, TheWhereTestDecidesHowConditionsAreJoined)
+{
+    Llenar(button->Variables, {u"cod_empl"});
+    Llenar(button->Destino, {u"COD_EMPL"});
+    Llenar(button->SQL, {u"select cod_empl, nom_empl from bi_emple"});
+    onLookup = [](TCaptura& c) { accept(c, u"cod_empl", u"1003"); };
+    EXPECT_TRUE(AbrirLupa(*button));
+    EXPECT_EQ(Captura->ZSDBQbe1->Tag, 0);
+    EXPECT_GT(rowsShown, 1);
+
+    button->Tag = 1;  // criteria first, joined with WHERE
+    onCriteria = [](TZSDBQbeDialog& d) { criteria(d, u"cod_empl", u"1002"); };
+    onLookup = [](TCaptura& c) { c.BitBtnAceptar->Click(); };
+    EXPECT_TRUE(AbrirLupa(*button));
+    EXPECT_EQ(rowsShown, 1);
+    EXPECT_EQ(lines(button->Valores), std::vector<UnicodeString>{u"1002"});
+
+    // Only inside a column's name: still a query with a condition, so the opening without
+    // rows appends AND to a text that has no WHERE, and the server refuses it.
+    Llenar(button->SQL, {u"select cod_empl as nowhere from bi_emple"});
+    EXPECT_THROW(AbrirLupa(*button), Exception);
+    EXPECT_EQ(Captura->ZSDBQbe1->Tag, 1);
+    EXPECT_FALSE(Captura->Modal());
+    EXPECT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
+}
+
+TEST_F(OwnLookupTest, ABlankShortDateFormatBecomesDayMonthYearForTheProcess)
+{
+    FormatSettingsGuard guard;
+    Llenar(button->Variables, {u"cod_empl"});
+    Llenar(button->Destino, {u"COD_EMPL"});
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"", u"dd/MM/yyyy"}, {u"   ", u"dd/MM/yyyy"}, {u"yyyy-MM-dd", u"yyyy-MM-dd"}};
+    for (const auto& [before, after] : cases) {
+        FormatSettings.ShortDateFormat = before;
+        AbrirLupa(*button);
+        EXPECT_EQ(FormatSettings.ShortDateFormat, after) << "and it stays so after the dialog";
+        EXPECT_EQ(Captura->ZSDBQbe1->FormatoFecha, after);
+    }
+}
+
+// Without a destination dataset nor titles the run is the same: the headings and the search
+// list show the field names, and the values are gathered and handed back.
+TEST_F(OwnLookupTest, WithoutADestinationOrTitlesTheValuesAreStillHandedBack)
+{
+    Llenar(button->Variables, {u"cod_empl", u"nom_empl"});
+    onLookup = [](TCaptura& c) {
+        EXPECT_EQ(c.CdsTmp->Fields(1)->DisplayLabel(), c.CdsTmp->Fields(1)->FieldName());
+        EXPECT_EQ(lines(c.CmbCampos->Items()), lines(c.CmbCampos->Codigos));
+        accept(c, u"cod_empl", u"1004");
+    };
+    editRecord();
+    const UnicodeString before = data().QryVexloraCOD_EMPL->AsString();
+    CapturaTestAccess::RunAtOnce(*Captura, true);
+    EXPECT_TRUE(EjecutarCaptura(window().DCOMCnction, nullptr, button->SQL, button->Variables,
+                                button->Destino, button->Valores, button->Titulos, u" Prueba"));
+    EXPECT_EQ(lines(button->Valores), (std::vector<UnicodeString>{u"1004", u"JORGE"}));
+    EXPECT_EQ(data().QryVexloraCOD_EMPL->AsString(), before) << "no record is written";
+    EXPECT_EQ(caption, u" Prueba");
+    EXPECT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
+    movements().Cancel();
 }
 
 TEST_F(OwnLookupTest, ADoubleClickAcceptsOnlyWhenThereAreRows)

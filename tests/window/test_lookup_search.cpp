@@ -115,4 +115,30 @@ TEST_F(LookupSearch, TheValueBoxHandsAWholeValueToTheSearch)
     EXPECT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
 }
 
+// Each opening puts the focus where the clerk types, also after a lookup accepted with the
+// mouse, so Enter accepts the row found; on an empty result Enter accepts nothing.
+TEST_F(LookupSearch, EachOpeningPutsTheFocusInTheSearchBoxAndEnterAccepts)
+{
+    movements().Edit();
+    play = [](TCaptura& c) { QTest::mouseClick(c.BitBtnAceptar->Widget(), Qt::LeftButton); };
+    ASSERT_TRUE(AbrirLupa(*button));
+    play = [](TCaptura& c) {
+        EXPECT_EQ(c.Widget()->focusWidget(), c.edtBusqueda->Widget());
+        type(c, "ba");
+        QTest::keyClick(c.edtBusqueda->Widget(), Qt::Key_Return);
+    };
+    EXPECT_TRUE(AbrirLupa(*button));
+    EXPECT_EQ(movements().FieldByName(u"OBS_ERVA").AsString(), u"BAJO");
+
+    button->SQL.Add(u"where numero < 0");
+    play = [](TCaptura& c) {
+        EXPECT_EQ(c.Widget()->focusWidget(), c.edtBusqueda->Widget());
+        QTest::keyClick(c.edtBusqueda->Widget(), Qt::Key_Return);
+        EXPECT_EQ(c.ModalResult(), mrNone) << "nothing to accept";
+    };
+    EXPECT_FALSE(AbrirLupa(*button));
+    EXPECT_EQ(movements().FieldByName(u"OBS_ERVA").AsString(), u"BAJO");
+    movements().Cancel();
+}
+
 }  // namespace
