@@ -70,10 +70,11 @@ void FakeAppServer::applyRow(Table& table, const TDeltaRow& change)
         if (!f.NewValue.IsEmpty()) (*found)[static_cast<size_t>(columnOf(table, f.FieldName))] = f.NewValue;
 }
 
-TApplyResult FakeAppServer::ApplyUpdates(const UnicodeString& providerName, const TDelta& delta, int)
+TApplyResult FakeAppServer::ApplyUpdates(const UnicodeString& providerName, const TDeltaSource& source, int)
 {
     failIfTold();
-    lastDelta = delta;
+    lastDelta = ReadDelta(source);
+    const TDelta& delta = lastDelta;
     Table& table = tables.at(providerName);
     TApplyResult result;
     for (size_t i = 0; i < delta.size(); ++i) {

@@ -29,7 +29,8 @@ public:
 
     TDataPacket GetRecords(const UnicodeString& providerName, const UnicodeString& commandText,
                            const TParams& params) override;
-    TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDelta& delta,
+    using IAppServer::ApplyUpdates;
+    TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDeltaSource& delta,
                               int maxErrors) override;
 
 private:

@@ -1,5 +1,7 @@
 // The client dataset's change log, the delta it sends and what it keeps when the server
 // refuses part of it; the suite's client dataset's command text.
+#include <algorithm>
+
 #include "movement_fixture.h"
 #include "rtl/exceptions.h"
 #include "tramec/sclient_dataset.h"
@@ -79,6 +81,31 @@ TEST_F(ChangeLogTest, TheDeltaHoldsEachChangedRowOnceWithOldAndNewValues)
     EXPECT_EQ(delta[2].UpdateKind, ukDelete);
     EXPECT_EQ(fieldOf(delta[2], u"OBS_ERVA").OldValue, Variant(u"BAJO"));
     EXPECT_TRUE(fieldOf(delta[2], u"OBS_ERVA").NewValue.IsEmpty());
+}
+
+TEST_F(ChangeLogTest, FieldsThatNeitherFindTheRowNorChangeStayOutOfTheDelta)
+{
+    tipApli->ProviderFlags = {pfInUpdate};  // written, never used to find the row, like a stamp
+    editRow(1, u"PRIMERO");
+    ds->SetRecNo(2);
+    ds->Edit();
+    tipApli->SetAsString(u"P");
+    ds->Post();
+    ds->SetRecNo(3);
+    ds->Delete();
+    insertRow(900, u"NUEVO");
+    TDelta delta = ds->Delta();
+    ASSERT_EQ(delta.size(), 4u);
+    auto has = [&](const TDeltaRow& row) {
+        return std::any_of(row.Fields.begin(), row.Fields.end(),
+                           [](const TDeltaField& f) { return f.FieldName == u"TIP_APLI"; });
+    };
+    EXPECT_FALSE(has(delta[0])) << "an unchanged stamp of a changed row";
+    EXPECT_TRUE(has(delta[1])) << "a changed stamp";
+    EXPECT_EQ(fieldOf(delta[1], u"TIP_APLI").NewValue, Variant(u"P"));
+    EXPECT_FALSE(has(delta[2])) << "a deleted row";
+    EXPECT_TRUE(has(delta[3])) << "a new row";
+    EXPECT_EQ(delta[0].Fields.size(), 6u);
 }
 
 TEST_F(ChangeLogTest, RepeatedChangesOfARowMergeIntoOne)

@@ -64,6 +64,7 @@ void ServerProcess::launch(bool initialise)
         args.push_back("--init");
         if (options_.Demo) args.push_back("--demo");
     }
+    args.insert(args.end(), options_.Settings.begin(), options_.Settings.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -4,6 +4,7 @@
 #include "rtl/string_list.h"
 #include "rtl/sysutils.h"
 #include "server_process.h"
+#include "db/client_dataset.h"
 #include "tramec/sdcom_connection.h"
 
 namespace {
@@ -141,6 +142,44 @@ TEST_F(ConnectionTest, DeltasInsertChangeAndDeleteAndReportConflicts)
     TApplyResult stale = connection.ApplyUpdates(u"DtsPVexlora", {change}, 0);
     ASSERT_EQ(stale.Errors.size(), 1u);
     EXPECT_EQ(stale.Errors[0].Kind, rkRowChanged) << "the old remark does not match";
+}
+
+TEST(ConnectionStreams, ADatasetOpensFromManySmallFramesAndAppliesEveryChange)
+{
+    ServerProcess server({.Demo = true, .SqlFixtures = {}, .Settings = {"--frame-size", "4096"}});
+    SDCOMConnection connection(nullptr);
+    connection.ServerGUID = kGuid;
+    connection.ServerName = u"ZVexlora.ZVexloraDmr";
+    connection.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
+    auto scalar = [&](const char16_t* sql) {
+        return connection.GetRecords(u"DtsPTemporal", sql, {}).Value(0, 0).AsInteger();
+    };
+
+    TClientDataSet names(nullptr);
+    names.ProviderName = u"DtsPTemporal";
+    names.SetRemoteServer(&connection);
+    names.SetCommandText(u"select cod_empl, obs_erva || ' ' || cod_cuen as nombre from nm_movde");
+    const uint64_t before = connection.RequestCount();
+    names.Open();
+    EXPECT_EQ(connection.RequestCount(), before + 1) << "one request, however many frames";
+    EXPECT_EQ(names.RecordCount(), scalar(u"select count(*) from nm_movde"));
+    ASSERT_GT(names.RecordCount(), 200);
+    EXPECT_EQ(names.FieldByName(u"nombre").Size(),
+              scalar(u"select max(length(obs_erva || ' ' || cod_cuen)) from nm_movde"))
+        << "the longest text, told in the last frame";
+
+    TClientDataSet movements(nullptr);
+    movements.ProviderName = u"DtsPVexlora";
+    movements.SetRemoteServer(&connection);
+    movements.SetCommandText(u"SELECT * FROM NM_MOVDE");
+    movements.Open();
+    for (movements.First(); !movements.Eof(); movements.Next()) {
+        movements.Edit();
+        movements.FieldByName(u"OBS_ERVA").SetAsString(u"revisado");
+        movements.Post();
+    }
+    movements.ApplyUpdates(0);
+    EXPECT_EQ(scalar(u"select count(*) from nm_movde where obs_erva = 'revisado'"), movements.RecordCount());
 }
 
 }  // namespace

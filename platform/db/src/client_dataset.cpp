@@ -1,5 +1,6 @@
 #include "db/client_dataset.h"
 
+#include <functional>
 #include <unordered_map>
 
 #include "db/fields.h"
@@ -189,33 +190,55 @@ Variant TClientDataSet::cellVariant(RecordStore::Location record, const TField& 
     return field.VariantOf(field.normalize(store_.Cell(record, column)));
 }
 
-TDeltaRow TClientDataSet::deltaRow(const ChangeLog::Entry& entry) const
+void TClientDataSet::deltaRow(const ChangeLog::Entry& entry, TDeltaRow& row) const
 {
-    TDeltaRow row;
     row.UpdateKind = entry.kind;
     const auto& fields = fieldList();
+    size_t count = 0;
     for (size_t i = 0; i < fields.size(); ++i) {
         int column = columnOfField_[i];
         if (column < 0) continue;  // calculated fields exist only here
         const TField& f = *fields[i];
-        TDeltaField d{f.FieldName(), f.ProviderFlags, Variant(), Variant()};
-        if (entry.kind != ukInsert) d.OldValue = cellVariant(entry.original, f);
         bool changed = entry.kind == ukInsert ||
                        (entry.kind == ukModify &&
                         !(store_.Cell(entry.original, static_cast<size_t>(column)) ==
                           store_.Cell(entry.current, static_cast<size_t>(column))));
-        if (changed) d.NewValue = cellVariant(entry.current, f);
-        row.Fields.push_back(std::move(d));
+        bool findsRow = f.ProviderFlags.Contains(pfInWhere) || f.ProviderFlags.Contains(pfInKey);
+        if (!changed && !findsRow) continue;
+        if (count == row.Fields.size()) row.Fields.emplace_back();
+        TDeltaField& d = row.Fields[count++];
+        d.FieldName = f.FieldName();
+        d.ProviderFlags = f.ProviderFlags;
+        d.OldValue = entry.kind == ukInsert ? Variant() : cellVariant(entry.original, f);
+        d.NewValue = changed ? cellVariant(entry.current, f) : Variant();
     }
-    return row;
+    row.Fields.resize(count);
 }
+
+namespace {
+
+// The live entries of a change log, each row read from the record store when it is sent.
+class LogDelta final : public TDeltaSource {
+public:
+    using ReadRow = std::function<void(size_t entry, TDeltaRow& out)>;
+    LogDelta(std::vector<size_t> entries, ReadRow read) : entries_(std::move(entries)), read_(std::move(read)) {}
+    size_t RowCount() const override { return entries_.size(); }
+    void Row(size_t index, TDeltaRow& out) const override { read_(entries_[index], out); }
+    size_t Entry(size_t index) const { return entries_[index]; }
+
+private:
+    std::vector<size_t> entries_;
+    ReadRow read_;
+};
+
+}  // namespace
 
 TDelta TClientDataSet::Delta() const
 {
-    TDelta delta;
-    for (const ChangeLog::Entry& e : log_.Entries())
-        if (e.live) delta.push_back(deltaRow(e));
-    return delta;
+    std::vector<size_t> live;
+    for (size_t i = 0; i < log_.Entries().size(); ++i)
+        if (log_.Entries()[i].live) live.push_back(i);
+    return ReadDelta(LogDelta(std::move(live), [this](size_t e, TDeltaRow& out) { deltaRow(log_.Entries()[e], out); }));
 }
 
 int TClientDataSet::ApplyUpdates(int maxErrors)
@@ -224,20 +247,18 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
     CheckBrowseMode();
     if (log_.Empty()) return 0;
     IAppServer& s = server();
-    TDelta delta;
-    std::vector<size_t> entryOf;
     const auto& entries = log_.Entries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].live) continue;
-        delta.push_back(deltaRow(entries[i]));
-        entryOf.push_back(i);
-    }
+    std::vector<size_t> live;
+    live.reserve(static_cast<size_t>(log_.Count()));
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].live) live.push_back(i);
+    LogDelta delta(std::move(live), [this](size_t e, TDeltaRow& out) { deltaRow(log_.Entries()[e], out); });
     TApplyResult result = s.ApplyUpdates(ProviderName, delta, maxErrors);
     std::vector<bool> done(entries.size(), false);
     if (result.Committed) {
-        for (size_t i : entryOf) done[i] = true;
+        for (size_t i = 0; i < delta.RowCount(); ++i) done[delta.Entry(i)] = true;
         for (const TReconcileErrorInfo& e : result.Errors)
-            if (e.Row >= 0 && static_cast<size_t>(e.Row) < entryOf.size()) done[entryOf[static_cast<size_t>(e.Row)]] = false;
+            if (e.Row >= 0 && static_cast<size_t>(e.Row) < delta.RowCount()) done[delta.Entry(static_cast<size_t>(e.Row))] = false;
     }
     log_.Remove(done, store_);
     if (!result.Errors.empty()) throw EReconcileError(result.Errors.front().Message);

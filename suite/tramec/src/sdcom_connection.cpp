@@ -94,11 +94,16 @@ TDataPacket SDCOMConnection::GetRecords(const UnicodeString& providerName,
     return builder.Take();
 }
 
-TApplyResult SDCOMConnection::ApplyUpdates(const UnicodeString& providerName, const TDelta& delta,
-                                           int maxErrors)
+TApplyResult SDCOMConnection::ApplyUpdates(const UnicodeString& providerName,
+                                           const TDeltaSource& delta, int maxErrors)
 {
+    TDeltaRow row;  // one row at a time, its storage reused
+    auto writeRow = [&](size_t i, wire::Writer& out) {
+        delta.Row(i, row);
+        tramec::WriteDeltaRow(out, row);
+    };
     auto result = request([&](wire::Client& c) {
-        return c.apply(UnicodeToUtf8(providerName), tramec::ToWire(delta), maxErrors);
+        return c.apply(UnicodeToUtf8(providerName), delta.RowCount(), writeRow, maxErrors);
     });
     return tramec::FromWire(result);
 }

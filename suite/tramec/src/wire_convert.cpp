@@ -122,22 +122,15 @@ std::vector<wire::Param> ToWire(const TParams& params)
     return out;
 }
 
-std::vector<wire::DeltaRow> ToWire(const TDelta& delta)
+void WriteDeltaRow(wire::Writer& out, const TDeltaRow& row)
 {
-    std::vector<wire::DeltaRow> rows;
-    rows.reserve(delta.size());
-    for (const TDeltaRow& row : delta) {
-        wire::DeltaRow r;
-        r.kind = row.UpdateKind == ukInsert   ? wire::ChangeKind::Insert
-                 : row.UpdateKind == ukDelete ? wire::ChangeKind::Delete
-                                              : wire::ChangeKind::Modify;
-        r.fields.reserve(row.Fields.size());
-        for (const TDeltaField& f : row.Fields)
-            r.fields.push_back({UnicodeToUtf8(f.FieldName), ToWire(f.ProviderFlags),
-                                ToWire(f.OldValue), ToWire(f.NewValue)});
-        rows.push_back(std::move(r));
-    }
-    return rows;
+    wire::DeltaRowWriter writer(out, row.UpdateKind == ukInsert   ? wire::ChangeKind::Insert
+                                     : row.UpdateKind == ukDelete ? wire::ChangeKind::Delete
+                                                                  : wire::ChangeKind::Modify);
+    for (const TDeltaField& f : row.Fields)
+        writer.field(UnicodeToUtf8(f.FieldName), ToWire(f.ProviderFlags), ToWire(f.OldValue),
+                     ToWire(f.NewValue));
+    writer.end();
 }
 
 TApplyResult FromWire(const wire::ApplyResult& result)

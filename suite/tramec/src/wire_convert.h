@@ -15,7 +15,7 @@ TFieldType FromWire(wire::FieldType type);
 uint8_t ToWire(TProviderFlags flags);
 TProviderFlags FromWire(uint8_t flags);
 std::vector<wire::Param> ToWire(const TParams& params);
-std::vector<wire::DeltaRow> ToWire(const TDelta& delta);
+void WriteDeltaRow(wire::Writer& out, const TDeltaRow& row);
 TApplyResult FromWire(const wire::ApplyResult& result);
 // Builds the client dataset's packet straight from the cells as they are decoded.
 class PacketBuilder : public wire::PacketSink {

@@ -23,6 +23,33 @@ struct TDeltaRow {
 
 using TDelta = std::vector<TDeltaRow>;
 
+// A delta read one row at a time, so that sending a large one never holds all of it.
+class TDeltaSource {
+public:
+    virtual ~TDeltaSource() = default;
+    virtual size_t RowCount() const = 0;
+    // Fills in row `index`, reusing what out holds.
+    virtual void Row(size_t index, TDeltaRow& out) const = 0;
+};
+
+// A delta held whole.
+class TDeltaRows final : public TDeltaSource {
+public:
+    explicit TDeltaRows(const TDelta& rows) : rows_(rows) {}
+    size_t RowCount() const override { return rows_.size(); }
+    void Row(size_t index, TDeltaRow& out) const override { out = rows_[index]; }
+
+private:
+    const TDelta& rows_;
+};
+
+inline TDelta ReadDelta(const TDeltaSource& source)
+{
+    TDelta rows(source.RowCount());
+    for (size_t i = 0; i < rows.size(); ++i) source.Row(i, rows[i]);
+    return rows;
+}
+
 enum TReconcileKind : uint8_t { rkRowChanged, rkDuplicateKey, rkRefused };
 
 struct TReconcileErrorInfo {
@@ -46,6 +73,10 @@ public:
     virtual TDataPacket GetRecords(const UnicodeString& providerName,
                                    const UnicodeString& commandText, const TParams& params) = 0;
     // maxErrors: 0 all or nothing, -1 no limit, n: nothing kept when more than n rows fail.
-    virtual TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDelta& delta,
+    virtual TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDeltaSource& delta,
                                       int maxErrors) = 0;
+    TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDelta& delta, int maxErrors)
+    {
+        return ApplyUpdates(providerName, TDeltaRows(delta), maxErrors);
+    }
 };

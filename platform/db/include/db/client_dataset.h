@@ -56,7 +56,9 @@ private:
     void createFieldsFromColumns();
     IAppServer& server() const;
     Variant cellVariant(RecordStore::Location record, const TField& field) const;
-    TDeltaRow deltaRow(const ChangeLog::Entry& entry) const;
+    // Only what the server needs: every field of an insert; of a change or a delete, the
+    // fields that find the stored row (key and "where") and the changed ones.
+    void deltaRow(const ChangeLog::Entry& entry, TDeltaRow& row) const;
 
     UnicodeString commandText_;
     IAppServer* remoteServer_ = nullptr;

@@ -50,7 +50,9 @@ public:
 
     TDataPacket GetRecords(const UnicodeString& providerName, const UnicodeString& commandText,
                            const TParams& params) override;
-    TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDelta& delta,
+    using IAppServer::ApplyUpdates;
+    // The delta goes out row by row, in frames, as it is read.
+    TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDeltaSource& delta,
                               int maxErrors) override;
     // The server's dispatch interface: a method called by name with positional arguments.
     Variant Invoke(const UnicodeString& method, std::vector<TDispArg>& args);
