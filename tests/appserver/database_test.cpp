@@ -27,7 +27,7 @@ class DatabaseTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseTest, EachTextIsPreparedOncePerConnection) {
-  const std::string text = "select nom_conc from nm_conce where cod_empr = :codempr";
+  const std::string text = "select pat_prog from sv_progr where cod_modu = :modulo";
   sqlite3_stmt* first = db_.readOnlyStatement(text);
   EXPECT_EQ(db_.readOnlyStatement(text), first);
   const std::size_t prepared = db_.preparedCount();

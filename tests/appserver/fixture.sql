@@ -42,4 +42,5 @@ INSERT INTO SV_PROGR VALUES ('ZBiEmple', '/opt/pruvia/bin/zbiemple');
 INSERT INTO SV_PROGR VALUES ('ZNmConce', '/opt/pruvia/Programas Nómina/znmconce');
 INSERT INTO SV_PROGR VALUES ('ZNmctaco', '/opt/pruvia/bin/cuentas,contables');
 INSERT INTO SV_PROGR VALUES ('ZGnCcost', '/opt/pruvia/bin/"centros"');
+INSERT INTO GN_UEMPR VALUES ('TESTER', 1);
 INSERT INTO GN_UEMPR VALUES ('TESTER', 2);

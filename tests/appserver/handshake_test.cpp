@@ -72,20 +72,6 @@ TEST(SignIn, NothingIsServedBeforeASuccessfulSignIn) {
   EXPECT_EQ(client.open("DtsPTemporal", "select 1").rowCount(), 1u);
 }
 
-TEST(SignIn, TheTokenSignsInAgainInPlaceOfThePassword) {
-  TestServer server;
-  wire::Client a = server.connect();
-  a.hello();
-  const wire::Session session = a.signIn(testing_server::kUser, testing_server::kPassword);
-
-  wire::Client b = server.connect();
-  b.hello();
-  EXPECT_EQ(b.signIn(testing_server::kUser, session.token).token, session.token);
-  wire::Client c = server.connect();
-  c.hello();
-  EXPECT_THROW(c.signIn("OTRO", session.token), wire::ServerError) << "a token is its user's only";
-}
-
 TEST(SignIn, RepeatedFailuresCloseTheConnection) {
   TestServer server;
   wire::Client client = server.connect();

@@ -49,6 +49,10 @@ TEST(CommandText, AnythingButOneReadingStatementIsRefusedAndChangesNothing) {
       "ANALYZE",
       "SELECT HAS_CLAV FROM SV_USUAR",
       "SELECT HAS_TOKE FROM sv_sesio",
+      "SELECT fts3_tokenizer('simple')",
+      "SELECT load_extension('libc.so.6')",
+      "SELECT quote(fts3_tokenizer('porter')) FROM nm_conce",
+      "SELECT readfile('/etc/passwd')",
       "",
       "  -- solo un comentario\r\n",
   };
@@ -72,6 +76,12 @@ TEST(CommandText, ReadingFormsAreAccepted) {
   EXPECT_EQ(counted.at(0, "n"), Value(5));
   EXPECT_EQ(client.open("DtsPTemporal", "select upper(nom_conc) as n from nm_conce").at(0, 0),
             Value("SALARIO BáSICO")) << "UPPER changes the ASCII letters only";
+  // What a lookup or a listing calls.
+  const auto functions = client.open(
+      "DtsPTemporal", "select count(*), max(length(trim(nom_conc))), coalesce(null, 'x'), substr(nom_conc, 1, 3), "
+                      "strftime('%Y', '2024-01-31'), round(2.5), nom_conc like 'sal%', group_concat(cod_conc) "
+                      "from nm_conce");
+  EXPECT_EQ(functions.at(0, 3), Value("Sal"));
 }
 
 TEST(Parameters, BoundByPositionOrByNameNeverSpliced) {
@@ -214,8 +224,8 @@ TEST(Providers, CompanyRecordComesFromTheServersOwnQuery) {
   EXPECT_THROW(client.open("DtsGnEmpre", "select * from gn_empre"), wire::ServerError);
 
   const auto mine = client.open("DtsPGnUempr");
-  ASSERT_EQ(mine.rowCount(), 1u);
-  EXPECT_EQ(mine.at(0, "COD_EMPR"), i16(2));
+  ASSERT_EQ(mine.rowCount(), 2u);
+  EXPECT_EQ(mine.at(1, "COD_EMPR"), i16(2));
   EXPECT_THROW(client.open("DtsPNoExiste", "select 1"), wire::ServerError);
 }
 

@@ -83,6 +83,26 @@ TEST_F(ConnectionTest, ALostServerIsASpanishErrorAndTheNextUseConnectsAgain)
     EXPECT_EQ(employee(1001).RowCount(), 1u);
 }
 
+TEST_F(ConnectionTest, EverySignInReportsItsNewTokenAndCloseEndsTheSession)
+{
+    std::vector<UnicodeString> tokens;
+    connection.OnSignIn = [&](const TSignInResult& s) { tokens.push_back(s.Token); };
+    open();
+    server.Kill();
+    EXPECT_THROW(employee(1001), EConnectionError);
+    server.Restart();
+    EXPECT_EQ(employee(1001).RowCount(), 1u);
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_NE(tokens[0], tokens[1]) << "the sign-in with the token rotates it";
+
+    connection.Close();
+    SDCOMConnection other(nullptr);
+    other.ServerGUID = kGuid;
+    other.ServerName = u"ZVexlora.ZVexloraDmr";
+    for (const UnicodeString& token : tokens)
+        EXPECT_THROW(other.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", token), EServerError);
+}
+
 TEST_F(ConnectionTest, LateBoundCallsWriteBackTheirReferenceArguments)
 {
     TSignInResult session = open();

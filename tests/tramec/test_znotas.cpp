@@ -73,7 +73,7 @@ TEST_F(NotesTest, TheServerStampsTheSessionUserAndTakesNothingButNewNotes)
     };
     const UnicodeString employee = notes->Valor();
     TDeltaRow insert{ukInsert,
-                     {field(u"FORMA", u"FrmVexlora"), field(u"CAMPO", u"COD_EMPL"),
+                     {field(u"COD_EMPR", 1), field(u"FORMA", u"FrmVexlora"), field(u"CAMPO", u"COD_EMPL"),
                       field(u"VALOR", employee), field(u"TEXTO", u"Escrita a mano"),
                       field(u"COD_USUA", u"INTRUSO"), field(u"ACT_HORA", EncodeDate(2001, 1, 1))}};
     TApplyResult result = connection.ApplyUpdates(u"DtsPNotas", {insert}, 0);

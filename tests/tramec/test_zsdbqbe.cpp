@@ -247,6 +247,9 @@ protected:
                            "VALUES (7, '2030-01-" + day + " 00:00:00', 1001, " + std::to_string(value) +
                            ", " + sqlText(note) + ")");
         }
+        // The demo user works in company 7 too from the next sign-in on.
+        server.Execute("INSERT INTO GN_UEMPR VALUES ('DEMO', 7)");
+        connection.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
         movements = new SClientDataSet(&owner);
         movements->ProviderName = u"DtsPVexlora";
         movements->SetRemoteServer(&connection);

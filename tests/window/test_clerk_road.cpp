@@ -55,6 +55,13 @@ TEST_F(ClerkRoad, InsertsThroughTheWidgetsAndThePostReachesTheServer)
               1);
 }
 
+TEST_F(ClerkRoad, ThePasswordIsWipedOnceSignedInAndTheTokenStandsForIt)
+{
+    EXPECT_TRUE(gStParPas.empty());
+    EXPECT_EQ(gStPassUsua.size(), 64u);
+    EXPECT_EQ(gStCodiUsua, u"DEMO");
+}
+
 TEST_F(ClerkRoad, AConflictIsShownAndTheClerksChangeStays)
 {
     TFrmVexlora& w = window();

@@ -145,6 +145,7 @@ TEST(Messages, RequestsRoundTrip) {
                             {"OBS_ERVA", 3, Value::null(), Value("nuevo")}}}}},
       wire::InvokeRequest{"BuscarPathProgramaArreglo",
                           {{Value::array({Value("\"ZBiEmple\"")}), true}, {Value("u t 1A"), false}}},
+      wire::SignOutRequest{},
   };
   for (const auto& r : requests) {
     const std::string frame = wire::encodeRequest(r);
@@ -153,7 +154,7 @@ TEST(Messages, RequestsRoundTrip) {
 }
 
 TEST(Messages, UnknownRequestTypesAndBadEnumsAreRefused) {
-  for (const std::string& body : {std::string("\x81", 1), std::string("\x07", 1),
+  for (const std::string& body : {std::string("\x81", 1), std::string("\x08", 1),
                                  std::string("\x04\0\0\0\0\0\0\0\0\x01\0\0\0\x09", 14)})
     EXPECT_THROW(wire::decodeRequest(body), wire::ProtocolError);
 }

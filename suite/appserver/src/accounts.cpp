@@ -45,25 +45,75 @@ Accounts::Accounts(Database& db) : db_(db) {
   if (sodium_init() < 0) throw DbError("No se pudo iniciar libsodium");
 }
 
-void Accounts::addUser(const std::string& code, const std::string& password, const std::string& type) {
+namespace {
+
+std::string passwordHash(const std::string& password) {
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw DbError("Sin memoria para calcular la clave");
+  return hash;
+}
+
+}  // namespace
+
+void Accounts::addUser(const std::string& code, const std::string& password, const std::string& type) {
   sqlite3_stmt* s = db_.statement(
-      "INSERT INTO SV_USUAR (COD_USUA, HAS_CLAV, TIP_USUA) VALUES (?1, ?2, ?3)");
+      "INSERT INTO main.SV_USUAR (COD_USUA, HAS_CLAV, TIP_USUA) VALUES (?1, ?2, ?3)");
   StatementUse use(s);
   bind(s, 1, code);
-  bind(s, 2, hash);
+  bind(s, 2, passwordHash(password));
   bind(s, 3, type);
   if (sqlite3_step(s) != SQLITE_DONE) db_.fail("No se pudo crear el usuario " + code, SQLITE_ERROR);
+}
+
+void Accounts::run(const std::string& sql, const std::string& a, const std::string& b, const char* what) {
+  sqlite3_stmt* s = db_.statement(sql);
+  StatementUse use(s);
+  bind(s, 1, a);
+  if (sql.find("?2") != std::string::npos) bind(s, 2, b);
+  if (sqlite3_step(s) != SQLITE_DONE) db_.fail(what, SQLITE_ERROR);
+}
+
+void Accounts::endSessions(const std::string& user) {
+  run("DELETE FROM main.SV_SESIO WHERE COD_USUA = ?1", user, {}, "No se pudo cerrar las sesiones");
+}
+
+void Accounts::removeUser(const std::string& code) {
+  Transaction tx(db_);
+  run("DELETE FROM main.SV_USUAR WHERE COD_USUA = ?1", code, {}, "No se pudo borrar el usuario");
+  endSessions(code);
+  tx.commit();
+}
+
+void Accounts::setPassword(const std::string& code, const std::string& password) {
+  const std::string hash = passwordHash(password);
+  Transaction tx(db_);
+  run("UPDATE main.SV_USUAR SET HAS_CLAV = ?2 WHERE COD_USUA = ?1", code, hash, "No se pudo cambiar la clave");
+  endSessions(code);
+  tx.commit();
+}
+
+bool Accounts::valid(const wire::Session& session) {
+  sqlite3_stmt* s = db_.statement(
+      "SELECT 1 FROM main.SV_SESIO t JOIN main.SV_USUAR u ON u.COD_USUA = t.COD_USUA "
+      "WHERE t.HAS_TOKE = ?1 AND t.COD_USUA = ?2 AND t.FEC_CREA > ?3");
+  StatementUse use(s);
+  bind(s, 1, tokenHash(session.token));
+  bind(s, 2, session.userCode);
+  sqlite3_bind_int64(s, 3, now() - kTokenLifetimeSeconds);
+  return sqlite3_step(s) == SQLITE_ROW;
+}
+
+void Accounts::signOut(const wire::Session& session) {
+  run("DELETE FROM main.SV_SESIO WHERE HAS_TOKE = ?1", tokenHash(session.token), {}, "No se pudo cerrar la sesión");
 }
 
 std::optional<wire::Session> Accounts::signIn(const std::string& user, const std::string& password) {
   if (auto session = byToken(user, password)) return session;
   std::string hash, code, type;
   {
-    sqlite3_stmt* s = db_.statement("SELECT HAS_CLAV, COD_USUA, TIP_USUA FROM SV_USUAR WHERE COD_USUA = ?1");
+    sqlite3_stmt* s = db_.statement("SELECT HAS_CLAV, COD_USUA, TIP_USUA FROM main.SV_USUAR WHERE COD_USUA = ?1");
     StatementUse use(s);
     bind(s, 1, user);
     if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
@@ -77,15 +127,21 @@ std::optional<wire::Session> Accounts::signIn(const std::string& user, const std
 
 std::optional<wire::Session> Accounts::byToken(const std::string& user, const std::string& token) {
   if (token.size() != 64) return std::nullopt;
-  sqlite3_stmt* s = db_.statement(
-      "SELECT u.COD_USUA, u.TIP_USUA FROM SV_SESIO t JOIN SV_USUAR u ON u.COD_USUA = t.COD_USUA "
-      "WHERE t.HAS_TOKE = ?1 AND t.COD_USUA = ?2 AND t.FEC_CREA > ?3");
-  StatementUse use(s);
-  bind(s, 1, tokenHash(token));
-  bind(s, 2, user);
-  sqlite3_bind_int64(s, 3, now() - kTokenLifetimeSeconds);
-  if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
-  return wire::Session{columnText(s, 0), columnText(s, 1), token};
+  wire::Session old;
+  {
+    sqlite3_stmt* s = db_.statement(
+        "SELECT u.COD_USUA, u.TIP_USUA FROM main.SV_SESIO t JOIN main.SV_USUAR u ON u.COD_USUA = t.COD_USUA "
+        "WHERE t.HAS_TOKE = ?1 AND t.COD_USUA = ?2 AND t.FEC_CREA > ?3");
+    StatementUse use(s);
+    bind(s, 1, tokenHash(token));
+    bind(s, 2, user);
+    sqlite3_bind_int64(s, 3, now() - kTokenLifetimeSeconds);
+    if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+    old = wire::Session{columnText(s, 0), columnText(s, 1), token};
+  }
+  // A token serves one sign-in: whoever saw it cannot use it after its owner did.
+  signOut(old);
+  return wire::Session{old.userCode, old.userType, newToken(old.userCode)};
 }
 
 std::string Accounts::newToken(const std::string& user) {
@@ -94,13 +150,13 @@ std::string Accounts::newToken(const std::string& user) {
   const std::string token = toHex(random, sizeof random);
   Transaction tx(db_);
   {
-    sqlite3_stmt* purge = db_.statement("DELETE FROM SV_SESIO WHERE FEC_CREA <= ?1");
+    sqlite3_stmt* purge = db_.statement("DELETE FROM main.SV_SESIO WHERE FEC_CREA <= ?1");
     StatementUse use(purge);
     sqlite3_bind_int64(purge, 1, now() - kTokenLifetimeSeconds);
     if (sqlite3_step(purge) != SQLITE_DONE) db_.fail("No se pudo depurar las sesiones", SQLITE_ERROR);
   }
   {
-    sqlite3_stmt* s = db_.statement("INSERT INTO SV_SESIO (HAS_TOKE, COD_USUA, FEC_CREA) VALUES (?1, ?2, ?3)");
+    sqlite3_stmt* s = db_.statement("INSERT INTO main.SV_SESIO (HAS_TOKE, COD_USUA, FEC_CREA) VALUES (?1, ?2, ?3)");
     StatementUse use(s);
     bind(s, 1, tokenHash(token));
     bind(s, 2, user);

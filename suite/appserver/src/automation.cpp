@@ -31,10 +31,13 @@ wire::InvokeAnswer Automation::invoke(const wire::InvokeRequest& request) {
 
 void Automation::checkSignInText(const wire::Value& text) const {
   std::istringstream words(text.isText() ? text.asText() : std::string());
-  std::string user, token;
-  words >> user >> token;
+  std::string user, token, companyAndType;
+  words >> user >> token >> companyAndType;
   if (strcasecmp(user.c_str(), session_.userCode.c_str()) != 0 || !sameSecret(token, session_.token))
     throw wire::ServerError("El texto de autenticación no corresponde a la sesión");
+  // The company's digits, then the user type with no blank between.
+  const std::size_t digits = companyAndType.find_first_not_of("0123456789");
+  scope_.check(wire::Value(companyAndType.substr(0, digits)));
 }
 
 std::string Automation::pathOf(const std::string& moduleKey) {

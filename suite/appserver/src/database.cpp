@@ -1,7 +1,12 @@
 #include "appserver/database.h"
 
+#include "appserver/schema.h"
+
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
+#include <string_view>
 #include <strings.h>
 
 namespace appserver {
@@ -14,6 +19,25 @@ bool privateTable(const char* name) {
   return name && (strcasecmp(name, "SV_USUAR") == 0 || strcasecmp(name, "SV_SESIO") == 0);
 }
 
+// What a lookup or a listing may call in a client's text: scalar, aggregate, window, date
+// and text functions. Anything else (fts3_tokenizer hands out a library address,
+// load_extension runs code) is refused.
+constexpr std::array<std::string_view, 58> kAllowedFunctions{
+    "abs", "avg", "char", "coalesce", "concat", "concat_ws", "count", "cume_dist", "date",
+    "datetime", "dense_rank", "first_value", "format", "glob", "group_concat", "hex", "ifnull",
+    "iif", "instr", "julianday", "lag", "last_value", "lead", "length", "like", "likely", "lower",
+    "ltrim", "max", "min", "nth_value", "ntile", "nullif", "percent_rank", "printf", "quote",
+    "rank", "replace", "round", "row_number", "rtrim", "sign", "string_agg", "strftime", "substr",
+    "substring", "sum", "time", "total", "trim", "typeof", "unicode", "unixepoch", "unlikely",
+    "upper", "zeroblob", "octet_length", "timediff"};
+
+bool allowedFunction(const char* name) {
+  if (!name) return false;
+  return std::any_of(kAllowedFunctions.begin(), kAllowedFunctions.end(), [name](std::string_view f) {
+    return f.size() == std::strlen(name) && strncasecmp(f.data(), name, f.size()) == 0;
+  });
+}
+
 }  // namespace
 
 Database::Database(const std::string& path, bool create, const DatabaseSettings& settings) {
@@ -23,6 +47,10 @@ Database::Database(const std::string& path, bool create, const DatabaseSettings&
   db_.reset(raw);
   if (rc != SQLITE_OK) fail("No se pudo abrir la base de datos " + path, rc);
   sqlite3_extended_result_codes(raw, 1);
+  // No client text may write the schema's own tables or corrupt the file behind SQLite's back.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
   sqlite3_busy_timeout(raw, 10000);
   sqlite3_set_authorizer(raw, &Database::authorize, this);
   sqlite3_progress_handler(raw, 10000, &Database::progress, this);
@@ -78,6 +106,7 @@ StatementPtr Database::prepareClientText(const std::string& sql) {
     explicit Restriction(bool& f) : flag(f) { flag = true; }
     ~Restriction() { flag = false; }
   } restriction(restricted_);
+  refusal_.clear();
 
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
@@ -85,7 +114,8 @@ StatementPtr Database::prepareClientText(const std::string& sql) {
                               SQLITE_PREPARE_PERSISTENT, &raw, &tail);
   StatementPtr stmt(raw);
   if (rc == SQLITE_AUTH)
-    throw DbError("Consulta rechazada: solo se admite una sentencia SELECT de lectura", rc);
+    throw DbError(refusal_.empty() ? "Consulta rechazada: solo se admite una sentencia SELECT de lectura"
+                                   : "Consulta rechazada: " + refusal_, rc);
   if (rc != SQLITE_OK) fail("Error en la consulta", rc);
   if (!stmt) throw DbError("La consulta está vacía");
 
@@ -100,14 +130,26 @@ StatementPtr Database::prepareClientText(const std::string& sql) {
   return stmt;
 }
 
-int Database::authorize(void* self, int action, const char* a, const char*, const char*,
-                        const char*) {
-  if (!static_cast<Database*>(self)->restricted_) return SQLITE_OK;
+// A client's text reads a company table only through the session's view of it; the view's
+// own read of the main table comes with the view's name.
+int Database::authorize(void* self, int action, const char* a, const char* b, const char* db,
+                        const char* view) {
+  auto& me = *static_cast<Database*>(self);
+  if (!me.restricted_) return SQLITE_OK;
   switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE: return SQLITE_OK;
-    case SQLITE_READ: return privateTable(a) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_FUNCTION:
+      if (allowedFunction(b)) return SQLITE_OK;
+      me.refusal_ = std::string("la función ") + (b ? b : "") + " no está permitida";
+      return SQLITE_DENY;
+    case SQLITE_READ:
+      if (privateTable(a)) return SQLITE_DENY;
+      if (!view && db && strcasecmp(db, "main") == 0 && a && isCompanyTable(a)) {
+        me.refusal_ = std::string("la tabla ") + a + " solo se lee por su nombre, con las empresas del usuario";
+        return SQLITE_DENY;
+      }
+      return SQLITE_OK;
     default: return SQLITE_DENY;
   }
 }

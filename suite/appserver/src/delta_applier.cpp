@@ -23,7 +23,7 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 DeltaApplier::DeltaApplier(Database& db, std::string table, Changes changes)
     : db_(db), table_(std::move(table)), changes_(changes) {
-  sqlite3_stmt* s = db_.statement("SELECT name, type FROM pragma_table_info(?1)");
+  sqlite3_stmt* s = db_.statement("SELECT name, type FROM pragma_table_info(?1, 'main')");
   StatementUse use(s);
   sqlite3_bind_text(s, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
   while (sqlite3_step(s) == SQLITE_ROW) {
@@ -34,8 +34,8 @@ DeltaApplier::DeltaApplier(Database& db, std::string table, Changes changes)
   if (columns_.empty()) throw DbError("No existe la tabla " + table_);
 }
 
-DeltaApplier::Run::Run(DeltaApplier& applier, std::int32_t maxErrors, std::vector<Stamp> stamps)
-    : applier_(applier), tx_(applier.db_), maxErrors_(maxErrors), stamps_(std::move(stamps)) {
+DeltaApplier::Run::Run(DeltaApplier& applier, std::int32_t maxErrors, Rules rules)
+    : applier_(applier), tx_(applier.db_), maxErrors_(maxErrors), rules_(std::move(rules)) {
   applier_.map_.clear();
 }
 
@@ -45,7 +45,7 @@ void DeltaApplier::Run::rows(const std::vector<wire::DeltaRow>& rows) {
     if (givenUp_) continue;
     try {
       Savepoint savepoint(applier_.db_);
-      applier_.applyRow(row, stamps_);
+      applier_.applyRow(row, rules_);
       savepoint.release();
       ++result_.appliedRows;
     } catch (const RowFailure& failure) {
@@ -68,8 +68,8 @@ wire::ApplyResult DeltaApplier::Run::finish() {
 }
 
 wire::ApplyResult DeltaApplier::apply(const std::vector<wire::DeltaRow>& rows, std::int32_t maxErrors,
-                                      const std::vector<Stamp>& stamps) {
-  Run run(*this, maxErrors, stamps);
+                                      const Rules& rules) {
+  Run run(*this, maxErrors, rules);
   run.rows(rows);
   return run.finish();
 }
@@ -87,7 +87,7 @@ const DeltaApplier::TableColumn* DeltaApplier::mapped(std::size_t position, cons
   return map_[position].second;
 }
 
-std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row) {
+std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row, const Rules& rules) {
   std::vector<Field> fields;
   fields.reserve(row.fields.size());
   for (const auto& delta : row.fields) {
@@ -98,20 +98,22 @@ std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row
     for (const auto& f : fields)
       if (f.column == column)
         throw RowFailure{wire::ReconcileKind::Refused, "El campo " + column->name + " viene repetido"};
-    fields.push_back({column, &delta});
+    fields.push_back({column, &delta, rules.flags ? rules.flags(column->name) : delta.flags});
   }
   return fields;
 }
 
-void DeltaApplier::applyRow(const wire::DeltaRow& row, const std::vector<Stamp>& stamps) {
+void DeltaApplier::applyRow(const wire::DeltaRow& row, const Rules& rules) {
   if (changes_ == Changes::InsertsOnly && row.kind != wire::ChangeKind::Insert)
     throw RowFailure{wire::ReconcileKind::Refused,
                      "La tabla " + table_ + " solo admite registros nuevos"};
-  const auto fields = resolve(row);
+  const auto fields = resolve(row, rules);
+  std::vector<Stamp> stamps = rules.stamps;
+  checkRules(row, fields, rules, stamps);
   switch (row.kind) {
     case wire::ChangeKind::Insert: return insert(fields, stamps);
-    case wire::ChangeKind::Modify: return modify(fields);
-    case wire::ChangeKind::Delete: return remove(fields);
+    case wire::ChangeKind::Modify: return modify(fields, rules);
+    case wire::ChangeKind::Delete: return remove(fields, rules);
   }
 }
 
@@ -122,7 +124,7 @@ template <typename FieldList>
 std::string recordName(const FieldList& fields, bool newKey) {
   std::string out = "[";
   for (const auto& f : fields) {
-    if (!(f.delta->flags & Key)) continue;
+    if (!(f.flags & Key)) continue;
     const wire::Value& v = newKey && !f.delta->newValue.isEmpty() ? f.delta->newValue : f.delta->oldValue;
     if (out.size() > 1) out += ", ";
     out += f.column->name + "=" + (v.isMissing() ? std::string("NULL") : v.asText());
@@ -130,14 +132,75 @@ std::string recordName(const FieldList& fields, bool newKey) {
   return out + "]";
 }
 
-template <typename FieldList>
-bool hasKey(const FieldList& fields) {
+bool sameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+}  // namespace
+
+bool DeltaApplier::hasKey(const std::vector<Field>& fields, const Rules& rules) const {
+  const auto given = [&](const TableColumn& column) {
+    for (const auto& f : fields)
+      if (f.column == &column && !f.delta->oldValue.isEmpty()) return true;
+    return false;
+  };
+  if (rules.flags) {
+    bool any = false;
+    for (const auto& column : columns_) {
+      if (!(rules.flags(column.name) & Key)) continue;
+      if (!given(column)) return false;
+      any = true;
+    }
+    return any;
+  }
   for (const auto& f : fields)
-    if ((f.delta->flags & Key) && !f.delta->oldValue.isEmpty()) return true;
+    if ((f.flags & Key) && !f.delta->oldValue.isEmpty()) return true;
   return false;
 }
 
-}  // namespace
+void DeltaApplier::checkCompany(const std::vector<Field>& fields, const Rules& rules, bool newKey) const {
+  const TableColumn* company = column(rules.companyColumn);
+  const auto refuse = [&](const std::string& shown) {
+    throw RowFailure{wire::ReconcileKind::Refused, "El registro " + recordName(fields, newKey) +
+                                                       " es de la empresa " + shown +
+                                                       ", a la que el usuario no tiene acceso"};
+  };
+  const auto check = [&](const wire::Value& v) {
+    if (v.isMissing()) refuse("(vacía)");
+    try {
+      if (!rules.allowsCompany(v.asInteger())) refuse(v.asText());
+    } catch (const wire::ConversionError&) {
+      refuse(v.asText());
+    }
+  };
+  bool seen = false;
+  for (const auto& f : fields) {
+    if (f.column != company) continue;
+    seen = true;
+    if (!newKey) check(f.delta->oldValue);
+    if (newKey || !f.delta->newValue.isEmpty()) check(f.delta->newValue);
+  }
+  if (!seen) refuse("(vacía)");
+}
+
+void DeltaApplier::checkRules(const wire::DeltaRow& row, const std::vector<Field>& fields,
+                              const Rules& rules, std::vector<Stamp>& stamps) const {
+  const bool inserted = row.kind == wire::ChangeKind::Insert;
+  if (!rules.companyColumn.empty()) checkCompany(fields, rules, inserted);
+  for (const auto& required : rules.required) {
+    const TableColumn* c = column(required.column);
+    const wire::DeltaField* given = nullptr;
+    for (const auto& f : fields)
+      if (f.column == c && !f.delta->newValue.isEmpty()) given = f.delta;
+    if (!given) {
+      if (inserted) stamps.push_back({required.column, wire::Value(required.text)});
+      continue;
+    }
+    const bool matches = !given->newValue.isArray() && given->newValue.type() != wire::ValueType::Blob &&
+                         sameText(given->newValue.asText(), required.text);
+    if (!matches)
+      throw RowFailure{wire::ReconcileKind::Refused, "El registro " + recordName(fields, inserted) + " debe llevar " +
+                                                         required.column + " = " + required.text};
+  }
+}
 
 int DeltaApplier::run(sqlite3_stmt* s, const std::vector<Field>& fields, bool newKey) {
   const int rc = sqlite3_step(s);
@@ -174,7 +237,7 @@ template <typename FieldList>
 std::string whereClause(const FieldList& fields, std::vector<Binding>& bindings) {
   std::string clause;
   for (const auto& f : fields) {
-    if (!(f.delta->flags & (Key | Where)) || f.delta->oldValue.isEmpty()) continue;
+    if (!(f.flags & (Key | Where)) || f.delta->oldValue.isEmpty()) continue;
     clause += (clause.empty() ? " WHERE " : " AND ") + quoted(f.column->name) + " IS ?";
     bindings.push_back({&f.delta->oldValue, f.column->type});
   }
@@ -208,7 +271,7 @@ void DeltaApplier::insert(const std::vector<Field>& fields, const std::vector<St
     return false;
   };
   for (const auto& f : fields) {
-    if (!(f.delta->flags & Update) || f.delta->newValue.isEmpty() || stamped(f.column)) continue;
+    if (!(f.flags & Update) || f.delta->newValue.isEmpty() || stamped(f.column)) continue;
     add(*f.column, f.delta->newValue);
   }
   for (const auto& stamp : stamps) {
@@ -217,34 +280,34 @@ void DeltaApplier::insert(const std::vector<Field>& fields, const std::vector<St
     add(*c, stamp.value);
   }
   if (bindings.empty()) throw RowFailure{wire::ReconcileKind::Refused, "El registro nuevo no trae valores"};
-  sqlite3_stmt* s = db_.statement("INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + marks + ")");
+  sqlite3_stmt* s = db_.statement("INSERT INTO main." + quoted(table_) + " (" + names + ") VALUES (" + marks + ")");
   StatementUse use(s);
   bindAll(s, bindings);
   run(s, fields, true);
 }
 
-void DeltaApplier::modify(const std::vector<Field>& fields) {
-  if (!hasKey(fields)) throw RowFailure{wire::ReconcileKind::Refused, "El registro modificado no trae su llave"};
+void DeltaApplier::modify(const std::vector<Field>& fields, const Rules& rules) {
+  if (!hasKey(fields, rules)) throw RowFailure{wire::ReconcileKind::Refused, "El registro modificado no trae su llave"};
   std::string sets;
   std::vector<Binding> bindings;
   for (const auto& f : fields) {
-    if (!(f.delta->flags & Update) || f.delta->newValue.isEmpty()) continue;
+    if (!(f.flags & Update) || f.delta->newValue.isEmpty()) continue;
     sets += (bindings.empty() ? " SET " : ", ") + quoted(f.column->name) + " = ?";
     bindings.push_back({&f.delta->newValue, f.column->type});
   }
   if (bindings.empty()) return;  // nothing changed
   const std::string where = whereClause(fields, bindings);
-  sqlite3_stmt* s = db_.statement("UPDATE " + quoted(table_) + sets + where);
+  sqlite3_stmt* s = db_.statement("UPDATE main." + quoted(table_) + sets + where);
   StatementUse use(s);
   bindAll(s, bindings);
   expectOneRow(run(s, fields, true), fields);
 }
 
-void DeltaApplier::remove(const std::vector<Field>& fields) {
-  if (!hasKey(fields)) throw RowFailure{wire::ReconcileKind::Refused, "El registro borrado no trae su llave"};
+void DeltaApplier::remove(const std::vector<Field>& fields, const Rules& rules) {
+  if (!hasKey(fields, rules)) throw RowFailure{wire::ReconcileKind::Refused, "El registro borrado no trae su llave"};
   std::vector<Binding> bindings;
   const std::string where = whereClause(fields, bindings);
-  sqlite3_stmt* s = db_.statement("DELETE FROM " + quoted(table_) + where);
+  sqlite3_stmt* s = db_.statement("DELETE FROM main." + quoted(table_) + where);
   StatementUse use(s);
   bindAll(s, bindings);
   expectOneRow(run(s, fields, false), fields);

@@ -1,5 +1,7 @@
 #include "appserver/schema.h"
 
+#include <strings.h>
+
 namespace appserver {
 namespace {
 
@@ -198,6 +200,7 @@ CREATE TABLE SV_PROGR (
 constexpr const char* kLaterTables = R"sql(
 CREATE TABLE IF NOT EXISTS SV_NOTAS (
   NUM_NOTA INTEGER PRIMARY KEY,
+  COD_EMPR SMALLINT NOT NULL,
   FORMA VARCHAR(40) NOT NULL COLLATE NOCASE,
   CAMPO VARCHAR(30) NOT NULL COLLATE NOCASE,
   VALOR VARCHAR(60) NOT NULL,
@@ -207,6 +210,21 @@ CREATE TABLE IF NOT EXISTS SV_NOTAS (
 );
 CREATE INDEX IF NOT EXISTS SV_NOTAS_REGISTRO ON SV_NOTAS (FORMA, CAMPO, VALOR);
 )sql";
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Notes were first kept without their company; those stay, unseen by every company.
+void addNoteCompany(Database& db) {
+  sqlite3_stmt* s = db.statement("SELECT 1 FROM pragma_table_info('SV_NOTAS', 'main') WHERE name = 'COD_EMPR'");
+  bool present = false;
+  {
+    StatementUse use(s);
+    present = sqlite3_step(s) == SQLITE_ROW;
+  }
+  if (!present) db.exec("ALTER TABLE main.SV_NOTAS ADD COLUMN COD_EMPR SMALLINT");
+}
 
 }  // namespace
 
@@ -223,7 +241,22 @@ void createSchema(Database& db) {
 void upgradeSchema(Database& db) {
   Transaction tx(db);
   db.exec(kLaterTables);
+  addNoteCompany(db);
   tx.commit();
+}
+
+const std::vector<std::string_view>& companyTables() {
+  static const std::vector<std::string_view> tables{
+      "NM_MOVDE", "NM_PARIC", "GN_ANIVE", "GN_NIVEL", "BI_EMPLE", "BI_CARGO", "NM_CONTR",
+      "NM_CONCE", "NM_BEPRO", "NM_ENTID", "NM_CTACO", "GN_CCOST", "GN_TIPCC", "NM_UNEST",
+      "GN_TERCE", "GN_EMPRE", "SV_NOTAS"};
+  return tables;
+}
+
+bool isCompanyTable(std::string_view name) {
+  for (std::string_view table : companyTables())
+    if (sameName(table, name)) return true;
+  return false;
 }
 
 }  // namespace appserver

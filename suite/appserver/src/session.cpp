@@ -18,8 +18,8 @@ Session::Session(Database& db, std::string name, std::uint32_t frameSize)
     : db_(db),
       name_(std::move(name)),
       accounts_(db),
-      providers_(db, session_, frameSize),
-      automation_(db, session_) {}
+      providers_(db, session_, scope_, frameSize),
+      automation_(db, session_, scope_) {}
 
 std::string Session::refuse(const std::string& message) {
   logLine(name_ + ": refused: " + message);
@@ -53,6 +53,11 @@ std::string Session::dispatch(const wire::Request& request, const wire::FrameSen
   if (state_ == State::NeedHello) return refuse("Se requiere el saludo inicial con la clase del servidor");
   if (const auto* signIn = std::get_if<wire::SignInRequest>(&request)) return onSignIn(*signIn);
   if (state_ != State::Ready) return refuse("No ha iniciado sesión");
+  if (!sessionStands()) {
+    close_ = true;
+    return refuse("La sesión de " + session_.userCode + " terminó; inicie sesión de nuevo");
+  }
+  if (std::holds_alternative<wire::SignOutRequest>(request)) return onSignOut();
   if (const auto* open = std::get_if<wire::OpenRequest>(&request)) {
     providers_.open(*open, send);
     return {};
@@ -83,9 +88,29 @@ std::string Session::onSignIn(const wire::SignInRequest& r) {
     return wire::encodeError("Usuario o clave no válidos");
   }
   session_ = std::move(*signedIn);
+  scope_.enter(db_, session_.userCode);
   state_ = State::Ready;
   logLine(name_ + ": signed in as " + session_.userCode);
   return wire::encodeSession(session_);
+}
+
+}  // namespace appserver
+
+namespace appserver {
+
+bool Session::sessionStands() { return accounts_.valid(session_); }
+
+void Session::endSession() {
+  scope_.leave(db_);
+  session_ = {};
+  state_ = State::NeedSignIn;
+}
+
+std::string Session::onSignOut() {
+  accounts_.signOut(session_);
+  logLine(name_ + ": signed out " + session_.userCode);
+  endSession();
+  return wire::encodeSignedOut();
 }
 
 }  // namespace appserver

@@ -93,13 +93,17 @@ void TfrmFormaMaestro::CambiarAltura(int height)
     SetBounds(Left(), Top(), Width(), height);
 }
 
-// The password goes to the server once; the session token stands for it from then on.
+// The password goes to the server once and is wiped; the session token stands for it from
+// then on, renewed at each sign-in after a lost connection.
 void TfrmFormaMaestro::signIn()
 {
-    TSignInResult session = DCOMCnction->Open(gStParSrv, gStProtocolo, gStParUsu, gStParPas);
-    gStCodiUsua = session.UserCode;
-    gStTipoUsuario = session.UserType;
-    gStPassUsua = session.Token;
+    DCOMCnction->OnSignIn = [](const TSignInResult& session) {
+        gStCodiUsua = session.UserCode;
+        gStTipoUsuario = session.UserType;
+        gStPassUsua = session.Token;
+    };
+    DCOMCnction->Open(gStParSrv, gStProtocolo, gStParUsu, gStParPas);
+    WipeText(gStParPas);
 }
 
 // The companies the server lets this user work in.

@@ -29,7 +29,10 @@ SDCOMConnection::SDCOMConnection(TComponent* owner)
 {
 }
 
-SDCOMConnection::~SDCOMConnection() = default;
+SDCOMConnection::~SDCOMConnection()
+{
+    Close();
+}
 
 template <class F>
 auto SDCOMConnection::request(F&& call)
@@ -61,6 +64,13 @@ TSignInResult SDCOMConnection::Open(const UnicodeString& server, const UnicodeSt
 
 void SDCOMConnection::Close()
 {
+    if (client_->connected()) {
+        try {
+            client_->signOut();
+        } catch (const wire::Error&) {
+            // A server that is gone has ended the session already, or will at its expiry.
+        }
+    }
     client_->close();
 }
 
@@ -79,6 +89,7 @@ wire::Client& SDCOMConnection::ready()
     wire::Session session = client_->signIn(UnicodeToUtf8(user_), UnicodeToUtf8(secret_));
     secret_ = Utf8ToUnicode(session.token);
     session_ = {Utf8ToUnicode(session.userCode), Utf8ToUnicode(session.userType), secret_};
+    if (OnSignIn) OnSignIn(session_);
     return *client_;
 }
 

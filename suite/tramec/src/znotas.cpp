@@ -6,19 +6,21 @@
 #include "tramec/sclient_dataset.h"
 #include "tramec/watched_ref.h"
 #include "tramec/znotas_dialog.h"
+#include "vcl/application.h"
 #include "vcl/dialogs.h"
 
 namespace {
 
 constexpr char16_t kProvider[] = u"DtsPNotas";
 
+// The provider keeps its queries: with the record's company, form, field and value it
+// answers the notes; without parameters, the columns a new note fills (the server adds the
+// user and the moment).
 constexpr char16_t kReadQuery[] =
     u"SELECT COD_USUA, ACT_HORA, TEXTO FROM SV_NOTAS\r\n"
-    u"WHERE FORMA = :FORMA AND CAMPO = :CAMPO AND VALOR = :VALOR\r\n"
+    u"WHERE COD_EMPR = :COD_EMPR AND FORMA = :FORMA AND CAMPO = :CAMPO AND VALOR = :VALOR\r\n"
     u"ORDER BY NUM_NOTA\r\n";
-
-// Opens on the columns a new note fills; the server adds the user and the moment.
-constexpr char16_t kWriteQuery[] = u"SELECT FORMA, CAMPO, VALOR, TEXTO FROM SV_NOTAS WHERE 1=0";
+constexpr char16_t kWriteQuery[] = u"SELECT COD_EMPR, FORMA, CAMPO, VALOR, TEXTO FROM SV_NOTAS WHERE 1=0";
 
 void textParam(TParams& params, const char16_t* name, const UnicodeString& value)
 {
@@ -51,6 +53,14 @@ UnicodeString TZNotas::Valor() const
     return Trim(dataSet_->FieldByName(Campo).AsString());
 }
 
+// A note belongs to the record's company: an employee code means someone else in another.
+int TZNotas::Empresa() const
+{
+    TField* company = dataSet_ ? dataSet_->FindField(u"COD_EMPR") : nullptr;
+    if (company && !company->IsNull()) return company->AsInteger();
+    return Application->Tag;
+}
+
 void TZNotas::checkRecord() const
 {
     if (Valor().empty())
@@ -71,6 +81,7 @@ std::vector<TZNota> TZNotas::LeerNotas() const
     notes.ProviderName = kProvider;
     notes.SetRemoteServer(&servidor());
     notes.SetCommandText(kReadQuery);
+    notes.Params.CreateParam(ftSmallint, u"COD_EMPR", ptInput).SetAsSmallInt(static_cast<int16_t>(Empresa()));
     textParam(notes.Params, u"FORMA", Forma);
     textParam(notes.Params, u"CAMPO", Campo);
     textParam(notes.Params, u"VALOR", Valor());
@@ -92,6 +103,7 @@ void TZNotas::AgregarNota(const UnicodeString& texto)
     note.SetCommandText(kWriteQuery);
     note.Open();
     note.Append();
+    note.FieldByName(u"COD_EMPR").SetAsInteger(Empresa());
     note.FieldByName(u"FORMA").SetAsString(Forma);
     note.FieldByName(u"CAMPO").SetAsString(Campo);
     note.FieldByName(u"VALOR").SetAsString(Valor());

@@ -103,6 +103,8 @@ Session Client::signIn(const std::string& user, const std::string& password) {
   return decode(body, decodeSession);
 }
 
+void Client::signOut() { exchange(encodeRequest(SignOutRequest{}), MessageType::SignedOut); }
+
 DataPacket Client::open(const std::string& provider, const std::string& commandText,
                         const std::vector<Param>& params) {
   DataPacket packet;

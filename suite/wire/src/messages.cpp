@@ -58,10 +58,13 @@ void writeBody(Writer& out, const InvokeRequest& r) {
   }
 }
 
+void writeBody(Writer&, const SignOutRequest&) {}
+
 MessageType typeOf(const Request& request) {
   static constexpr MessageType kTypes[] = {MessageType::Hello, MessageType::SignIn,
                                            MessageType::Open, MessageType::Apply,
-                                           MessageType::Invoke, MessageType::ApplyPart};
+                                           MessageType::Invoke, MessageType::ApplyPart,
+                                           MessageType::SignOut};
   return kTypes[request.index()];
 }
 
@@ -160,6 +163,7 @@ Request readRequest(MessageType type, Reader& in) {
     case MessageType::Apply: return readApply(in);
     case MessageType::Invoke: return readInvoke(in);
     case MessageType::ApplyPart: return readApplyPart(in);
+    case MessageType::SignOut: return SignOutRequest{};
     default: break;
   }
   throw ProtocolError("Tipo de mensaje desconocido: " + std::to_string(static_cast<int>(type)));
@@ -215,6 +219,12 @@ std::string encodeHelloAnswer(const HelloAnswer& answer) {
   beginFrame(out, MessageType::HelloOk);
   out.u32(answer.version);
   out.text(answer.programId);
+  return finishFrame(std::move(out));
+}
+
+std::string encodeSignedOut() {
+  Writer out;
+  beginFrame(out, MessageType::SignedOut);
   return finishFrame(std::move(out));
 }
 

@@ -24,5 +24,15 @@ std::string UnicodeToUtf8(std::u16string_view text);
 AnsiString Utf8ToAnsi(std::string_view text);
 std::string AnsiToUtf8(std::string_view text);
 
+// Overwrites a secret's characters before emptying it, so the freed memory does not keep
+// a password; the volatile writes are not optimised away.
+template <class C>
+void WipeText(std::basic_string<C>& text)
+{
+    volatile C* p = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) p[i] = C();
+    text.clear();
+}
+
 // Short spelling for literals in code that reads like the suite's: u"..." is a UnicodeString.
 inline UnicodeString US(const char16_t* s) { return s ? UnicodeString(s) : UnicodeString(); }

@@ -13,16 +13,24 @@ class Accounts {
  public:
   explicit Accounts(Database& db);
 
-  // The password may also be a token this user received less than a day ago; it is then
-  // answered again, so a client that keeps the token in place of the password can sign in
-  // anew after losing its connection. nullopt when neither matches.
+  // The password may also be a token this user received less than a day ago, so a client
+  // that keeps the token in place of the password can sign in anew after losing its
+  // connection; that token ends and a new one is answered. nullopt when neither matches.
   std::optional<wire::Session> signIn(const std::string& user, const std::string& password);
+  // Whether the session's token still stands and its user still exists.
+  bool valid(const wire::Session& session);
+  void signOut(const wire::Session& session);
 
   void addUser(const std::string& code, const std::string& password, const std::string& type);
+  // Both end every session of the user, on every connection at its next request.
+  void removeUser(const std::string& code);
+  void setPassword(const std::string& code, const std::string& password);
 
  private:
   std::optional<wire::Session> byToken(const std::string& user, const std::string& token);
   std::string newToken(const std::string& user);
+  void endSessions(const std::string& user);
+  void run(const std::string& sql, const std::string& a, const std::string& b, const char* what);
 
   Database& db_;
 };

@@ -89,6 +89,7 @@ class Database {
 
   std::unique_ptr<sqlite3, Closer> db_;
   bool restricted_ = false;
+  std::string refusal_;  // why the authorizer refused the client's text, when it says
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   std::unordered_map<std::string, StatementPtr> own_;
   std::unordered_map<std::string, StatementPtr> client_;

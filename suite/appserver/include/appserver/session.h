@@ -3,6 +3,7 @@
 
 #include "appserver/accounts.h"
 #include "appserver/automation.h"
+#include "appserver/company_scope.h"
 #include "appserver/database.h"
 #include "appserver/providers.h"
 #include "wire/frame.h"
@@ -30,6 +31,11 @@ class Session {
   std::string dispatch(const wire::Request& request, const wire::FrameSender& send);
   std::string onHello(const wire::HelloRequest& r);
   std::string onSignIn(const wire::SignInRequest& r);
+  std::string onSignOut();
+  // The session's row is read again before each request: a session signed out elsewhere,
+  // revoked, or whose user is gone serves nothing more.
+  bool sessionStands();
+  void endSession();
   std::string refuse(const std::string& message);
 
   Database& db_;
@@ -38,6 +44,7 @@ class Session {
   int failedSignIns_ = 0;
   bool close_ = false;
   wire::Session session_;
+  CompanyScope scope_;
   Accounts accounts_;
   Providers providers_;
   Automation automation_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,12 @@ public:
     // connection was lost connects and signs in again, with the session token.
     TSignInResult Open(const UnicodeString& server, const UnicodeString& protocol,
                        const UnicodeString& user, const UnicodeString& password);
+    // Signs out, so the session's token no longer opens anything, and disconnects. Also
+    // when the component goes.
     void Close();
+    // After every sign-in, the first and each one after a lost connection: the server hands
+    // out a new token each time.
+    std::function<void(const TSignInResult&)> OnSignIn;
     bool Connected() const;
 
     TDataPacket GetRecords(const UnicodeString& providerName, const UnicodeString& commandText,

@@ -1,5 +1,5 @@
 // TZNotas: the notes button of a record. Notes are kept on the application server under
-// the form's name and the record's value of the field Campo, each with the code of the user
+// the record's company, the form's name and the record's value of the field Campo, each with the code of the user
 // who wrote it and the moment; the server stamps both. The click shows the record's notes
 // and lets the user add one.
 #pragma once
@@ -33,6 +33,8 @@ public:
 
     // The current record's value of Campo as text; empty without a current record.
     UnicodeString Valor() const;
+    // The current record's company: its COD_EMPR, else the current company.
+    int Empresa() const;
     // The notes of the current record, oldest first.
     std::vector<TZNota> LeerNotas() const;
     // Adds a note to the current record on the server.

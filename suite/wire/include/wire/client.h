@@ -43,6 +43,8 @@ class Client {
   // Asks for the class; returns the server's protocol version.
   std::uint32_t hello(std::string_view guid = kServerGuid, std::string_view programId = kProgramId);
   Session signIn(const std::string& user, const std::string& password);
+  // Ends the session on the server; the connection stays, for a new sign-in.
+  void signOut();
   DataPacket open(const std::string& provider, const std::string& commandText = {},
                   const std::vector<Param>& params = {});
   // The same, with the cells handed to the sink as they are decoded, frame by frame. When

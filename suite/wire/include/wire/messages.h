@@ -97,9 +97,12 @@ struct InvokeRequest {
   std::vector<Arg> args;
   friend bool operator==(const InvokeRequest&, const InvokeRequest&) = default;
 };
+struct SignOutRequest {
+  friend bool operator==(const SignOutRequest&, const SignOutRequest&) = default;
+};
 
 using Request = std::variant<HelloRequest, SignInRequest, OpenRequest, ApplyRequest,
-                             InvokeRequest, ApplyPartRequest>;
+                             InvokeRequest, ApplyPartRequest, SignOutRequest>;
 
 struct HelloAnswer {
   std::uint32_t version = kProtocolVersion;
@@ -130,6 +133,7 @@ std::string encodeSession(const Session& session);
 std::string encodeApplyResult(const ApplyResult& result);
 std::string encodeInvokeAnswer(const InvokeAnswer& answer);
 std::string encodeError(std::string_view message);
+std::string encodeSignedOut();
 
 // Frame bodies (type byte first). Throw ProtocolError when malformed.
 Request decodeRequest(std::string_view body);

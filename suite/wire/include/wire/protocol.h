@@ -59,6 +59,10 @@
 //   5. Invoke (text method, u32 n, n x (u8 by-reference, value)) -> InvokeResult
 //      (value result, u32 n, n x value: every argument as the call left it; the client
 //      writes back those passed by reference).
+//   6. SignOut (nothing) -> SignedOut (nothing). The session ends: its token is no longer
+//      accepted, and the connection needs a new SignIn. Every request after SignIn is
+//      refused, and the connection closed, once its session is gone (signed out, revoked,
+//      its user removed); a SignIn with the token answers a new token and ends the old one.
 //   Any request may instead be answered by Error (text message). A malformed frame gets an
 //   Error and the server closes that connection.
 //
@@ -103,12 +107,14 @@ enum class MessageType : std::uint8_t {
   Apply = 0x04,
   Invoke = 0x05,
   ApplyPart = 0x06,
+  SignOut = 0x07,
   HelloOk = 0x81,
   SignInOk = 0x82,
   Packet = 0x83,
   ApplyResult = 0x84,
   InvokeResult = 0x85,
   PacketPart = 0x86,
+  SignedOut = 0x87,
   Error = 0xFF,
 };
 
