@@ -13,6 +13,7 @@
 namespace {
 
 using testing_server::TestServer;
+using testing_server::change;
 using wire::ChangeKind;
 using wire::DeltaRow;
 using wire::FieldType;
@@ -124,17 +125,6 @@ TEST_F(CompanyOne, EveryProviderAnswersWithCompanyOneOnlyOrRefuses) {
   EXPECT_EQ(client.open("DtsPTemporal", "select 1").rowCount(), 1u) << "refusals leave the session usable";
 }
 
-// A change of company 1's first movement, every field with its old value.
-DeltaRow change(const wire::DataPacket& p, std::size_t row, ChangeKind kind,
-                const std::map<std::string, Value>& newValues = {}) {
-  DeltaRow delta{kind, {}};
-  for (std::size_t c = 0; c < p.columns.size(); ++c) {
-    auto found = newValues.find(p.columns[c].name);
-    delta.fields.push_back({p.columns[c].name, p.columns[c].flags, p.at(row, c),
-                            found == newValues.end() ? Value() : found->second});
-  }
-  return delta;
-}
 
 DeltaRow insertion(const std::map<std::string, Value>& values) {
   DeltaRow delta{ChangeKind::Insert, {}};

@@ -7,6 +7,7 @@
 namespace {
 
 using testing_server::TestServer;
+using testing_server::change;
 using wire::ChangeKind;
 using wire::DeltaField;
 using wire::DeltaRow;
@@ -20,17 +21,6 @@ wire::DataPacket movements(wire::Client& client) {
   return client.open("DtsPVexlora", "SELECT * FROM NM_MOVDE ORDER BY VAL_TRAN DESC\r\n");
 }
 
-// Every field with its old value, as a client in where-all mode sends a change.
-DeltaRow change(const wire::DataPacket& p, std::size_t row, ChangeKind kind,
-                const std::map<std::string, Value>& newValues = {}) {
-  DeltaRow delta{kind, {}};
-  for (std::size_t c = 0; c < p.columns.size(); ++c) {
-    auto found = newValues.find(p.columns[c].name);
-    delta.fields.push_back({p.columns[c].name, p.columns[c].flags, p.at(row, c),
-                            found == newValues.end() ? Value() : found->second});
-  }
-  return delta;
-}
 
 DeltaRow insertion(const wire::DataPacket& p, const std::map<std::string, Value>& values) {
   DeltaRow delta{ChangeKind::Insert, {}};

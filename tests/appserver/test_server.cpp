@@ -37,6 +37,17 @@ std::filesystem::path makeTempDir() {
 
 }  // namespace
 
+wire::DeltaRow change(const wire::DataPacket& p, std::size_t row, wire::ChangeKind kind,
+                      const std::map<std::string, wire::Value>& newValues) {
+  wire::DeltaRow delta{kind, {}};
+  for (std::size_t c = 0; c < p.columns.size(); ++c) {
+    auto found = newValues.find(p.columns[c].name);
+    delta.fields.push_back({p.columns[c].name, p.columns[c].flags, p.at(row, c),
+                            found == newValues.end() ? wire::Value() : found->second});
+  }
+  return delta;
+}
+
 TestServer::TestServer(std::vector<std::string> settings)
     : dir_(makeTempDir()), settings_(std::move(settings)) {
   {

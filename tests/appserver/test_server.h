@@ -6,6 +6,7 @@
 #include "wire/client.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace testing_server {
 inline constexpr const char* kUser = "TESTER";
 inline constexpr const char* kPassword = "clave de prueba";
 inline constexpr const char* kUserType = "B";
+
+// A change of one row of a packet, every field with its old value, as a client in where-all
+// mode sends it; newValues gives the changed fields.
+wire::DeltaRow change(const wire::DataPacket& p, std::size_t row, wire::ChangeKind kind,
+                      const std::map<std::string, wire::Value>& newValues = {});
 
 class TestServer {
  public:
