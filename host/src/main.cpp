@@ -3,12 +3,14 @@
 // shows its window in its frame.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "host/host_frame.h"
 #include "vcl/application.h"
+#include "vcl/desktop.h"
 #include "vcl/qt_text.h"
 
 namespace {
@@ -16,6 +18,8 @@ namespace {
 struct Options {
     std::string Module = "CVexlora";
     std::string ModulePath;
+    QString Title;
+    QString Snapshot;
     TSignIn SignIn;
 };
 
@@ -39,11 +43,15 @@ Options parseOptions(const QApplication& app)
     auto company = opt("company", "Empresa", "1");
     auto params = opt("params", "Cadena de parámetros", "");
     auto version = opt("client-version", "Versión y fecha del cliente (versión;fecha)", "26.0;2026-01-01");
+    auto title = opt("title", "Título de los mensajes", "Pruvia");
+    auto snapshot = opt("snapshot", "Archivo PNG donde guardar la imagen de la ventana al mostrarse", "");
     p.process(app);
 
     Options o;
     o.Module = p.value(module).toStdString();
     o.ModulePath = p.value(modulePath).toStdString();
+    o.Title = p.value(title);
+    o.Snapshot = p.value(snapshot);
     o.SignIn.Server = fromQString(p.value(server));
     o.SignIn.Protocol = fromQString(p.value(protocol));
     o.SignIn.Alias = fromQString(p.value(alias));
@@ -74,6 +82,8 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     ApplicationScope scope;
     Options options = parseOptions(qtApp);
+    vcl::UseUserFormats();
+    Application->SetTitle(fromQString(options.Title));
     if (!obtainPassword(options.SignIn)) return 2;
 
     THostFrame frame;
@@ -85,6 +95,11 @@ int main(int argc, char** argv)
     }
     options.SignIn.Password.assign(options.SignIn.Password.size(), u'\0');
     frame.show();
+    if (!options.Snapshot.isEmpty())
+        QTimer::singleShot(0, &frame, [&frame, &options] {
+            if (!frame.grab().save(options.Snapshot))
+                std::cerr << "No se pudo guardar " << options.Snapshot.toStdString() << '\n';
+        });
     int status = qtApp.exec();
     try {
         frame.UnloadModule();

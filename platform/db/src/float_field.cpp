@@ -15,7 +15,7 @@ FieldCell TFloatField::cellFromText(std::u16string_view text) const
 {
     if (Trim(text).empty()) return FieldCell{};
     double v = 0;
-    if (!TryStrToFloat(text, v)) raiseConvert(text, u"numérico");
+    if (!TryStrToFloatGrouped(text, v)) raiseConvert(text, u"numérico");
     return cellFromFloat(v);
 }
 

@@ -9,13 +9,19 @@
 #include <QTableView>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
+#include "rtl/sysutils.h"
 #include "vcl/qt_text.h"
 
 namespace {
 
 constexpr int kIndicatorWidth = 12;
 constexpr int kWidthWithoutField = 64;
+// Room a cell keeps around its text: the delegate's margins and the grid line.
+constexpr int kCellPadding = 8;
+// Significant digits a double field holds, as the platform's float fields count them.
+constexpr int kFloatPrecision = 15;
 
 // Characters a field's values take on screen, by type.
 int displayWidth(const TField& field)
@@ -32,6 +38,28 @@ int displayWidth(const TField& field)
     case ftUnknown: break;
     }
     return 10;
+}
+
+// Decimal places that a number pattern such as "#,##0.00" writes.
+int patternDecimals(std::u16string_view pattern)
+{
+    pattern = pattern.substr(0, pattern.find(u';'));
+    const size_t point = pattern.find(u'.');
+    if (point == pattern.npos) return 0;
+    int decimals = 0;
+    for (char16_t c : pattern.substr(point + 1))
+        if (c == u'0' || c == u'#') ++decimals;
+    return std::min(decimals, kFloatPrecision - 1);
+}
+
+// The widest text a formatted float field shows: all its significant digits, grouped and
+// with its decimals, as the field's display format writes them.
+QString widestFormattedValue(const TField& field)
+{
+    const int decimals = patternDecimals(field.DisplayFormat);
+    const int integers = kFloatPrecision - decimals;
+    const double value = std::pow(10.0, integers) - std::pow(10.0, -decimals);
+    return toQString(FormatFloat(field.DisplayFormat, value));
 }
 
 bool isNumeric(const TField& f)
@@ -295,6 +323,8 @@ TDBGrid::TDBGrid(TComponent* owner)
     view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setWordWrap(false);
+    // Texts that do not fit are cut at the cell's edge, as the class library draws them.
+    view_->setTextElideMode(Qt::ElideNone);
     view_->setCornerButtonEnabled(false);
     QHeaderView* rows = view_->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -305,6 +335,8 @@ TDBGrid::TDBGrid(TComponent* owner)
     titles->setMinimumSectionSize(1);
     titles->setStretchLastSection(false);
     titles->setHighlightSections(false);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setTextElideMode(Qt::ElideNone);
     QObject::connect(titles, &QHeaderView::sectionResized, [this](int section, int, int size) {
         if (syncing_ || section >= static_cast<int>(shown_.size())) return;
         if (TColumn* c = shown_[static_cast<size_t>(section)].column) c->width_ = size;
@@ -385,9 +417,12 @@ void TDBGrid::applyOptions()
 int TDBGrid::DefaultColumnWidth(const TField& field, const UnicodeString& title) const
 {
     QFontMetrics metrics(view_->font());
-    int values = displayWidth(field) * metrics.horizontalAdvance(QLatin1Char('0')) + 4;
+    const bool formatted = field.DataType() == ftFloat && !field.DisplayFormat.empty();
+    int values = formatted ? metrics.horizontalAdvance(widestFormattedValue(field))
+                           : displayWidth(field) * metrics.horizontalAdvance(QLatin1Char('0'));
+    values += kCellPadding;
     if (!options_.Contains(dgTitles)) return values;
-    return std::max(values, metrics.horizontalAdvance(toQString(title)) + 4);
+    return std::max(values, metrics.horizontalAdvance(toQString(title)) + kCellPadding);
 }
 
 UnicodeString TDBGrid::titleOf(const Shown& shown) const

@@ -344,6 +344,36 @@ bool TryStrToFloat(std::u16string_view text, double& result) {
     return true;
 }
 
+bool TryStrToFloatGrouped(std::u16string_view text, double& result) {
+    const char16_t separator = FormatSettings.ThousandSeparator;
+    const std::u16string_view s = trimRightView(trimLeftView(text));
+    if (separator == FormatSettings.DecimalSeparator || s.find(separator) == s.npos) {
+        return TryStrToFloat(s, result);
+    }
+    size_t start = (!s.empty() && (s.front() == u'-' || s.front() == u'+')) ? 1 : 0;
+    size_t end = start;
+    while (end < s.size() && (isDigit(s[end]) || s[end] == separator)) ++end;
+    // Groups: one to three digits, then threes, each group after a separator.
+    std::u16string ungrouped(s.substr(0, start));
+    size_t groupLength = 0, groups = 0;
+    for (size_t i = start; i < end; ++i) {
+        if (s[i] != separator) {
+            ungrouped.push_back(s[i]);
+            ++groupLength;
+            continue;
+        }
+        if (groupLength == 0 || groupLength > 3 || (groups > 0 && groupLength != 3)) return false;
+        ++groups;
+        groupLength = 0;
+    }
+    if (groups > 0 && groupLength != 3) return false;
+    const std::u16string_view rest = s.substr(end);
+    // Past the integer part the separator may not come back, nor stand for a decimal point.
+    if (rest.find(separator) != rest.npos) return false;
+    ungrouped += rest;
+    return TryStrToFloat(ungrouped, result);
+}
+
 double StrToFloat(std::u16string_view s) {
     double value = 0;
     if (!TryStrToFloat(s, value)) {

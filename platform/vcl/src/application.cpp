@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "rtl/exceptions.h"
+#include "vcl/desktop.h"
 
 TApplication* Application = nullptr;
 
@@ -83,6 +84,7 @@ ApplicationScope::ApplicationScope()
         qt_ = std::make_unique<QtApp>();
         qt_->app = std::make_unique<QApplication>(qt_->argc, qt_->argv);
     }
+    vcl::StartDesktop();
     app_ = std::make_unique<TApplication>();
     Application = app_.get();
 }

@@ -53,21 +53,27 @@ private:
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> vcl::MakeMessageBox(const UnicodeString& text, TMsgDlgType type,
+                                                 TMsgDlgButtons buttons)
+{
+    const QString title = Application ? toQString(Application->Title()) : QString();
+    auto box = std::make_unique<QMessageBox>(iconFor(type), title, toQString(text));
+    if (buttons & mbYes) box->addButton(QMessageBox::Yes);
+    if (buttons & mbNo) box->addButton(QMessageBox::No);
+    if (buttons & mbOK) box->addButton(QMessageBox::Ok);
+    if (buttons & mbCancel) box->addButton(QMessageBox::Cancel);
+    return box;
+}
+
 void TQtDialogService::ShowMessage(const UnicodeString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString(), toQString(text), QMessageBox::Ok);
-    box.exec();
+    vcl::MakeMessageBox(text, TMsgDlgType::mtCustom, mbOK)->exec();
 }
 
 TModalResult TQtDialogService::MessageDlg(const UnicodeString& text, TMsgDlgType type,
                                           TMsgDlgButtons buttons, int)
 {
-    QMessageBox box(iconFor(type), QString(), toQString(text));
-    if (buttons & mbYes) box.addButton(QMessageBox::Yes);
-    if (buttons & mbNo) box.addButton(QMessageBox::No);
-    if (buttons & mbOK) box.addButton(QMessageBox::Ok);
-    if (buttons & mbCancel) box.addButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    switch (vcl::MakeMessageBox(text, type, buttons)->exec()) {
     case QMessageBox::Yes: return mrYes;
     case QMessageBox::No: return mrNo;
     case QMessageBox::Ok: return mrOk;

@@ -109,7 +109,9 @@ public:
     // Rows of records that fit in the grid: the data link's BufferCount.
     int VisibleRowCount() const { return visibleRows_; }
     // The width a column takes when the layout gives it none: the field's display width in
-    // characters of the grid's font, at least the title's width.
+    // characters of the grid's font (for a formatted float field, its widest value in its
+    // display format: every significant digit, the thousands and the decimals), at least the
+    // title's width.
     int DefaultColumnWidth(const TField& field, const UnicodeString& title) const;
 
     void SetBounds(int left, int top, int width, int height) override;

@@ -46,6 +46,10 @@ UnicodeString IntToStr(int64_t value);
 // Decimal numbers with FormatSettings.DecimalSeparator (a '.' is always accepted too).
 double StrToFloat(std::u16string_view s);
 bool TryStrToFloat(std::u16string_view s, double& result);
+// As TryStrToFloat, and also the integer part grouped by threes with
+// FormatSettings.ThousandSeparator, as FormatFloat writes it under a thousands pattern: where
+// the thousands separator is '.', "162.000,00" reads 162000 and "162.5" is no number.
+bool TryStrToFloatGrouped(std::u16string_view s, double& result);
 // Shortest text that reads back as the same double, with the decimal separator.
 UnicodeString FloatToStr(double value);
 

@@ -27,6 +27,10 @@ public:
     void HandleException(const std::exception& error);
     void HandleCurrentException();
 
+    // The title of the application's message boxes.
+    const UnicodeString& Title() const { return title_; }
+    void SetTitle(UnicodeString title) { title_ = std::move(title); }
+
     TDialogService& Dialogs();
     // Returns the service that was installed before.
     std::unique_ptr<TDialogService> SetDialogs(std::unique_ptr<TDialogService> service);
@@ -49,6 +53,7 @@ protected:
     void ChildFreed(TComponent* child) override;
 
 private:
+    UnicodeString title_ = u"Pruvia";
     std::unique_ptr<TDialogService> dialogs_;
     std::unique_ptr<TProgramLauncher> programs_;
     Observer* observer_ = nullptr;
@@ -57,7 +62,8 @@ private:
 // The process's application object; set while an ApplicationScope lives.
 extern TApplication* Application;
 
-// Owns the process's application object (and the Qt application when there is none yet).
+// Owns the process's application object (and the Qt application when there is none yet), and
+// starts the desktop's faces, translations and locale (vcl/desktop.h).
 class ApplicationScope {
 public:
     ApplicationScope();

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "rtl/ustring.h"
 #include "vcl/forms.h"
+
+class QMessageBox;
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -37,6 +40,13 @@ public:
     bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt,
                     UnicodeString& value, bool secret) override;
 };
+
+namespace vcl {
+// The box that MessageDlg shows: titled with the application's title (never the program's
+// file name) and with Qt's standard buttons, which speak the installed translation.
+std::unique_ptr<QMessageBox> MakeMessageBox(const UnicodeString& text, TMsgDlgType type,
+                                            TMsgDlgButtons buttons);
+}  // namespace vcl
 
 // Shortcuts through Application's service.
 void ShowMessage(const UnicodeString& text);
