@@ -1,16 +1,17 @@
 // The lookup dialog's layout, as its form resource gives it.
 #include "captura.h"
 
+#include "tramec/glyphs.h"
 #include "vcl/layout.h"
 
 namespace {
 
 TBitBtn* MakeButton(TComponent* owner, TPanel* panel, std::u16string_view name, int top,
-                    const char16_t* caption, int tabOrder)
+                    const char16_t* caption, tramec::TGlyph glyph, int tabOrder)
 {
     auto* button = MakeControl<TBitBtn>(owner, panel, name, {26, top, 92, 29});
     button->SetCaption(caption);
-    button->SetNumGlyphs(2);
+    tramec::GiveGlyph(*button, glyph);
     button->SetTabOrder(tabOrder);
     return button;
 }
@@ -51,7 +52,7 @@ void TCaptura::loadLayout()
     edtValor = MakeControl<TEdit>(this, this, u"edtValor", {560, 23, 121, 21});
     SpeedButton1 = MakeControl<TSpeedButton>(this, this, u"SpeedButton1", {681, 19, 28, 28});
     SpeedButton1->SetFlat(true);
-    SpeedButton1->SetNumGlyphs(2);
+    tramec::GiveGlyph(*SpeedButton1, tramec::TGlyph::Lupa, 20);
     SpeedButton1->OnClick = [this](TComponent* s) { SpeedButton1Click(s); };
 
     DBGrid1 = MakeControl<TPruviaDBgrid>(this, this, u"DBGrid1", {13, 50, 546, 327});
@@ -70,22 +71,21 @@ void TCaptura::loadLayout()
 
     Panel2 = MakeControl<TPanel>(this, this, u"Panel2", {565, 50, 145, 148});
     Panel2->SetBevelOuter(TBevelCut::bvLowered);
-    BitBtnAceptar = MakeButton(this, Panel2, u"BitBtnAceptar", 13, u"Aceptar", 0);
+    BitBtnAceptar = MakeButton(this, Panel2, u"BitBtnAceptar", 13, u"Aceptar", tramec::TGlyph::Aceptar, 0);
     BitBtnAceptar->SetDefault(true);
     BitBtnAceptar->SetModalResult(mrOk);
     BitBtnAceptar->OnClick = [this](TComponent* s) { BitBtnAceptarClick(s); };
-    BitBtn2 = MakeButton(this, Panel2, u"BitBtn2", 44, u"Cancelar", 1);
+    BitBtn2 = MakeButton(this, Panel2, u"BitBtn2", 44, u"Cancelar", tramec::TGlyph::Cancelar, 1);
     BitBtn2->SetCancel(true);
     BitBtn2->SetModalResult(mrCancel);
     ZSDBQbe1 = MakeControl<TZSDBQbe>(this, Panel2, u"ZSDBQbe1", {26, 76, 92, 29});
     ZSDBQbe1->SetCaption(u"Query     ");
     ZSDBQbe1->SetHint(u"Query By Example");
     ZSDBQbe1->SetFlat(true);
-    ZSDBQbe1->SetNumGlyphs(2);
     ZSDBQbe1->PermiteFiltro = false;
     ZSDBQbe1->Refrescar = true;
     ZSDBQbe1->SQLUpperCase = true;
-    BitBtn3 = MakeButton(this, Panel2, u"BitBtn3", 107, u"Ayuda", 2);
+    BitBtn3 = MakeButton(this, Panel2, u"BitBtn3", 107, u"Ayuda", tramec::TGlyph::Ayuda, 2);
 
     sistemas = MakeControl<TPanel>(this, this, u"sistemas", {565, 199, 145, 117});
     sistemas->SetBevelOuter(TBevelCut::bvLowered);

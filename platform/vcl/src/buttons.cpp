@@ -81,6 +81,18 @@ bool TSpeedButton::LoadGlyph(const ByteBlock& bytes)
     return true;
 }
 
+void TSpeedButton::SetGlyphImage(QImage image)
+{
+    glyph_.SetImage(std::move(image));
+    showGlyph();
+}
+
+void TSpeedButton::SetLayout(TButtonLayout layout)
+{
+    layout_ = layout;
+    applyCaption();
+}
+
 void TSpeedButton::SetNumGlyphs(int count)
 {
     glyph_.SetNumGlyphs(count);
@@ -98,7 +110,9 @@ void TSpeedButton::applyCaption()
     auto* b = static_cast<QToolButton*>(Widget());
     b->setText(toQString(Caption()));
     bool text = !Caption().empty(), picture = !glyph_.Empty();
-    b->setToolButtonStyle(text && picture ? Qt::ToolButtonTextBesideIcon
+    const auto withText = layout_ == TButtonLayout::blGlyphTop ? Qt::ToolButtonTextUnderIcon
+                                                               : Qt::ToolButtonTextBesideIcon;
+    b->setToolButtonStyle(text && picture ? withText
                           : picture       ? Qt::ToolButtonIconOnly
                                           : Qt::ToolButtonTextOnly);
 }
@@ -129,6 +143,12 @@ bool TBitBtn::LoadGlyph(const ByteBlock& bytes)
     if (!glyph_.LoadFromBytes(bytes)) return false;
     showGlyph();
     return true;
+}
+
+void TBitBtn::SetGlyphImage(QImage image)
+{
+    glyph_.SetImage(std::move(image));
+    showGlyph();
 }
 
 void TBitBtn::SetNumGlyphs(int count)

@@ -1,5 +1,6 @@
 // The master form's layout: names, classes, places and bindings, as its form resource has them.
 #include "basilon/frm_forma_maestro.h"
+#include "tramec/glyphs.h"
 #include "vcl/layout.h"
 
 void TfrmFormaMaestro::loadLayout()
@@ -59,6 +60,15 @@ void TfrmFormaMaestro::loadLayout()
     spbVista = MakeControl<TSpeedButton>(this, PnlMenu, u"spbVista", {212, 4, 52, 56});
     spbVista->SetFlat(true);
     spbVista->SetHint(u"Cambiar entre la grilla y el detalle");
+    // The toolbar's buttons show their picture above their caption.
+    const std::pair<TSpeedButton*, tramec::TGlyph> toolbar[] = {
+        {spbReporte, tramec::TGlyph::Imprimir}, {spbPreview, tramec::TGlyph::Vista},
+        {DBQbe1, tramec::TGlyph::Consulta},     {NotasPruvia, tramec::TGlyph::Notas},
+        {spbVista, tramec::TGlyph::Grilla}};
+    for (auto [button, glyph] : toolbar) {
+        button->SetLayout(TButtonLayout::blGlyphTop);
+        tramec::GiveGlyph(*button, glyph, 24);
+    }
 
     PpMGrilla = MakeComponent<TPopupMenu>(this, u"PpMGrilla");
     PpFiltro = MakeComponent<TPopupMenu>(this, u"PpFiltro");

@@ -3,6 +3,7 @@
 #include "db/client_dataset.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "tramec/glyphs.h"
 #include "tramec/sclient_dataset.h"
 #include "tramec/watched_ref.h"
 #include "tramec/znotas_dialog.h"
@@ -29,7 +30,10 @@ void textParam(TParams& params, const char16_t* name, const UnicodeString& value
 
 }  // namespace
 
-TZNotas::TZNotas(TComponent* owner) : TSpeedButton(owner) {}
+TZNotas::TZNotas(TComponent* owner) : TSpeedButton(owner)
+{
+    tramec::GiveGlyph(*this, tramec::TGlyph::Notas);
+}
 
 TZNotas::~TZNotas()
 {

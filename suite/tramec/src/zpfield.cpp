@@ -1,9 +1,13 @@
 #include "tramec/zpfield.h"
 
+#include "tramec/glyphs.h"
 #include "tramec/sclient_dataset.h"
 #include "tramec/watched_ref.h"
 
-TZPField::TZPField(TComponent* owner) : TSpeedButton(owner) {}
+TZPField::TZPField(TComponent* owner) : TSpeedButton(owner)
+{
+    tramec::GiveGlyph(*this, tramec::TGlyph::Lupa);
+}
 
 TZPField::~TZPField()
 {

@@ -1,9 +1,13 @@
 #include "tramec/zs_fecha.h"
 
+#include "tramec/glyphs.h"
 #include "tramec/watched_ref.h"
 #include "tramec/zs_fecha_dialog.h"
 
-TZsFecha::TZsFecha(TComponent* owner) : TSpeedButton(owner) {}
+TZsFecha::TZsFecha(TComponent* owner) : TSpeedButton(owner)
+{
+    tramec::GiveGlyph(*this, tramec::TGlyph::Fecha);
+}
 
 TZsFecha::~TZsFecha()
 {

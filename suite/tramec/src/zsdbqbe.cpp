@@ -3,6 +3,7 @@
 #include "db/client_dataset.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "tramec/glyphs.h"
 #include "tramec/watched_ref.h"
 #include "tramec/zsdbqbe_dialog.h"
 
@@ -23,7 +24,10 @@ std::vector<const TField*> criteriaFields(const TDataSet& ds)
 
 }  // namespace
 
-TZSDBQbe::TZSDBQbe(TComponent* owner) : TSpeedButton(owner) {}
+TZSDBQbe::TZSDBQbe(TComponent* owner) : TSpeedButton(owner)
+{
+    tramec::GiveGlyph(*this, tramec::TGlyph::Consulta);
+}
 
 TZSDBQbe::~TZSDBQbe()
 {

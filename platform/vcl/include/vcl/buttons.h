@@ -18,6 +18,8 @@ class TButtonGlyph {
 public:
     // False, and the glyph unchanged, when the bytes are no image.
     bool LoadFromBytes(const ByteBlock& bytes);
+    // A picture drawn in code, with its parts side by side and its own transparency.
+    void SetImage(QImage image) { image_ = std::move(image); }
     void Clear() { image_ = QImage(); }
     bool Empty() const { return image_.isNull(); }
     int NumGlyphs() const { return numGlyphs_; }
@@ -34,13 +36,20 @@ private:
     int numGlyphs_ = 1;
 };
 
+// Where a button with a caption puts its picture.
+enum class TButtonLayout { blGlyphLeft, blGlyphTop };
+
 class TSpeedButton : public TControl {
 public:
     explicit TSpeedButton(TComponent* owner);
+    // A flat button draws no frame until the mouse is over it; its picture shows at rest.
     bool Flat() const { return flat_; }
     void SetFlat(bool flat);
+    TButtonLayout Layout() const { return layout_; }
+    void SetLayout(TButtonLayout layout);
 
     bool LoadGlyph(const ByteBlock& bytes);
+    void SetGlyphImage(QImage image);
     const TButtonGlyph& Glyph() const { return glyph_; }
     void SetNumGlyphs(int count);
 
@@ -51,6 +60,7 @@ private:
     void showGlyph();
 
     bool flat_ = false;
+    TButtonLayout layout_ = TButtonLayout::blGlyphLeft;
     TButtonGlyph glyph_;
 };
 
@@ -70,6 +80,7 @@ public:
     void SetCancel(bool cancel) { cancel_ = cancel; }
 
     bool LoadGlyph(const ByteBlock& bytes);
+    void SetGlyphImage(QImage image);
     const TButtonGlyph& Glyph() const { return glyph_; }
     void SetNumGlyphs(int count);
 
