@@ -1,7 +1,6 @@
 #include "tramec/glyphs.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace tramec {
 
@@ -58,42 +57,22 @@ void paintFecha(QPainter& p)
 
 void paintNotas(QPainter& p)
 {
-    QPainterPath note;
-    note.moveTo(2, 1.5);
-    note.lineTo(14, 1.5);
-    note.lineTo(14, 10.5);
-    note.lineTo(9.5, 14.5);
-    note.lineTo(2, 14.5);
-    note.closeSubpath();
     p.setPen(pen(QColor(0x8A, 0x6D, 0x00), 1.0));
     p.setBrush(QColor(0xFF, 0xE0, 0x6A));
-    p.drawPath(note);
+    p.drawPolygon(QPolygonF({{2, 1.5}, {14, 1.5}, {14, 10.5}, {9.5, 14.5}, {2, 14.5}}));
     p.setBrush(QColor(0xE8, 0xC2, 0x3A));
-    QPainterPath fold;
-    fold.moveTo(14, 10.5);
-    fold.lineTo(9.5, 10.5);
-    fold.lineTo(9.5, 14.5);
-    fold.closeSubpath();
-    p.drawPath(fold);
+    p.drawPolygon(QPolygonF({{14, 10.5}, {9.5, 10.5}, {9.5, 14.5}}));
     p.setPen(pen(kInk, 1.0));
     for (double y : {4.5, 7.0, 9.5}) p.drawLine(QPointF(4, y), QPointF(y < 9 ? 12 : 8, y));
 }
 
 void paintConsulta(QPainter& p)
 {
-    QPainterPath funnel;
-    funnel.moveTo(1.5, 2);
-    funnel.lineTo(14.5, 2);
-    funnel.lineTo(9.5, 8.5);
-    funnel.lineTo(9.5, 14);
-    funnel.lineTo(6.5, 12.5);
-    funnel.lineTo(6.5, 8.5);
-    funnel.closeSubpath();
     p.setPen(pen(kInk, 1.1));
     p.setBrush(QColor(0x4A, 0x90, 0xD9));
-    p.drawPath(funnel);
+    p.drawPolygon(
+        QPolygonF({{1.5, 2}, {14.5, 2}, {9.5, 8.5}, {9.5, 14}, {6.5, 12.5}, {6.5, 8.5}}));
 }
-
 void paintImprimir(QPainter& p)
 {
     page(p, {4, 1.5, 8, 5});
