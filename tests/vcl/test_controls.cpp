@@ -211,6 +211,43 @@ TEST_F(RadioGroupTest, AUserChoiceRaisesClickWritingTheIndexDoesNot)
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(g->Button(i)->isChecked());
 }
 
+// A radio group is one stop of the tab order, at its own place in it: Tab reaches its chosen
+// item (the first when none is chosen) and leaves it; the arrow keys move between the items
+// and choose them, round the ends.
+TEST_F(RadioGroupTest, TheGroupIsOneTabStopAndTheArrowsMoveWithinIt)
+{
+    auto* before = make<TEdit>(u"before", {0, 120, 50, 21});
+    auto* after = make<TEdit>(u"after", {60, 120, 50, 21});
+    TRadioGroup* g = group(4, 4, {0, 0, 546, 33});
+    before->SetTabOrder(0);
+    after->SetTabOrder(2);
+    g->SetTabOrder(1);
+    int clicks = 0;
+    g->OnClick = [&](TComponent*) { ++clicks; };
+    auto tabFrom = [](TControl*) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    QApplication::setActiveWindow(form->Widget());
+    before->SetFocus();
+    ASSERT_EQ(QApplication::focusWidget(), before->Widget());
+    EXPECT_EQ(tabFrom(before), g->Button(0)) << "none chosen: the first item";
+    EXPECT_EQ(tabFrom(g), after->Widget()) << "one stop for the whole group";
+
+    g->SetItemIndex(2);
+    before->SetFocus();
+    EXPECT_EQ(tabFrom(before), g->Button(2));
+    QTest::keyClick(g->Button(2), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), g->Button(3));
+    EXPECT_EQ(g->ItemIndex(), 3);
+    QTest::keyClick(g->Button(3), Qt::Key_Right);
+    EXPECT_EQ(g->ItemIndex(), 0) << "round the end";
+    QTest::keyClick(g->Button(0), Qt::Key_Up);
+    EXPECT_EQ(g->ItemIndex(), 3);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(tabFrom(g), after->Widget());
+}
+
 TEST_F(ControlsTest, AScrollBoxScrollsToChildrenBeyondItsBounds)
 {
     auto* box = make<TScrollBox>(u"ScBFrm", {0, 0, 200, 150});

@@ -1,5 +1,8 @@
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
 #include <typeinfo>
 
 #include "rtl/sysutils.h"
@@ -280,6 +283,35 @@ TEST_F(WindowLayout, CreationBindsTheWindowBeforeTheMasterFormsCodeRuns)
     EXPECT_EQ(gStCodiUsua, u"DEMO");
     gStCodiUsua = u"OTRO";
     EXPECT_EQ(window().CodiUsua(), u"OTRO") << "read afresh at every call";
+}
+
+// Tab through the detail view as the clerk does: every control at its place in the order, and
+// each radio group a single stop.
+TEST_F(WindowLayout, TabWalksTheDetailInItsOrderWithOneStopPerGroup)
+{
+    TFrmVexlora& w = window();
+    w.Show();
+    w.ShowDetail(true);
+    QApplication::setActiveWindow(w.Widget());
+    std::vector<const ControlRow*> order;
+    for (const auto& r : kDetail) order.push_back(&r);
+    for (const auto& r : kLevel) order.push_back(&r);
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+    // The control of the focused widget: an edit's own, or the group of a group's item.
+    auto holderOfFocus = [&w]() -> UnicodeString {
+        QWidget* f = QApplication::focusWidget();
+        for (int i = 0; f && i < w.ComponentCount(); ++i) {
+            auto* c = dynamic_cast<TControl*>(w.Components(i));
+            if (c && c->Widget() && (c->Widget() == f || c->Widget() == f->parentWidget()))
+                return c->Name();
+        }
+        return u"?";
+    };
+    w.DBEdtFEC_PROC->SetFocus();
+    for (const ControlRow* r : order) {
+        EXPECT_EQ(UnicodeToUtf8(holderOfFocus()), UnicodeToUtf8(r->name)) << "stop " << r->tabOrder;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
 }
 
 TEST_F(WindowLayout, HabilitarNivelSwitchesTheLevelFields)

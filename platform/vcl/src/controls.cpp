@@ -248,14 +248,40 @@ void TWinControl::removeControl(TControl* control)
     std::erase(controls_, control);
 }
 
-void TWinControl::applyTabOrder()
+namespace {
+
+std::vector<TWinControl*> inTabOrder(const std::vector<TControl*>& controls)
 {
     std::vector<TWinControl*> ordered;
-    for (TControl* c : controls_)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->tabOrder_ >= 0 && w->Widget())
+    for (TControl* c : controls)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->TabOrder() >= 0 && w->Widget())
             ordered.push_back(w);
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](auto* a, auto* b) { return a->tabOrder_ < b->tabOrder_; });
-    for (size_t i = 1; i < ordered.size(); ++i)
-        QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+                     [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    return ordered;
+}
+
+}  // namespace
+
+void TWinControl::appendTabWidgets(std::vector<QWidget*>& widgets) const
+{
+    if (Widget()->focusPolicy() != Qt::NoFocus) {
+        widgets.push_back(Widget());
+        return;
+    }
+    for (TWinControl* child : inTabOrder(controls_)) child->appendTabWidgets(widgets);
+}
+
+void TWinControl::tabWidgetsChanged()
+{
+    if (Parent()) Parent()->applyTabOrder();
+}
+
+// Qt links only widgets that take the focus; one that does not (a panel, a group box) is
+// replaced by the widgets that stand for it, so the chain never breaks at it.
+void TWinControl::applyTabOrder()
+{
+    std::vector<QWidget*> chain;
+    for (TWinControl* w : inTabOrder(controls_)) w->appendTabWidgets(chain);
+    for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

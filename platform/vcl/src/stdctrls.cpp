@@ -355,13 +355,32 @@ void TCustomComboBox::Select()
 
 namespace {
 
-// A click anywhere on an item's place chooses it, not only on its circle and text.
+// A click anywhere on an item's place chooses it, not only on its circle and text. The arrow
+// keys step to the item before or after it.
 class GroupButton : public QRadioButton {
 public:
-    GroupButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+    GroupButton(const QString& text, QWidget* parent, std::function<void(int)> step)
+        : QRadioButton(text, parent), step_(std::move(step))
+    {
+    }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int by = stepOf(event->key());
+        if (!by) return QRadioButton::keyPressEvent(event);
+        vcl::RunGuarded([&] { step_(by); });
+    }
+
+private:
+    static int stepOf(int key)
+    {
+        if (key == Qt::Key_Up || key == Qt::Key_Left) return -1;
+        if (key == Qt::Key_Down || key == Qt::Key_Right) return 1;
+        return 0;
+    }
+    std::function<void(int)> step_;
 };
 
 }  // namespace
@@ -416,7 +435,7 @@ void TCustomRadioGroup::rebuildButtons()
     for (QRadioButton* b : buttons_) delete b;
     buttons_.clear();
     for (int i = 0; i < items_.Count(); ++i) {
-        auto* b = new GroupButton(toQString(items_[i]), box());
+        auto* b = new GroupButton(toQString(items_[i]), box(), [this, i](int by) { step(i, by); });
         // The group keeps the one choice itself, so that it can also show none.
         b->setAutoExclusive(false);
         QObject::connect(b, &QRadioButton::clicked,
@@ -427,6 +446,7 @@ void TCustomRadioGroup::rebuildButtons()
     if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
     arrangeButtons();
     showItemIndex();
+    tabWidgetsChanged();
     ItemsChanged();
 }
 
@@ -448,10 +468,29 @@ void TCustomRadioGroup::arrangeButtons()
     }
 }
 
+// One item takes Tab, the chosen one or else the first, so the group is a single stop; the
+// others take the focus by a click or an arrow key only.
 void TCustomRadioGroup::showItemIndex()
 {
-    for (size_t i = 0; i < buttons_.size(); ++i)
+    const int tabItem = std::max(itemIndex_, 0);
+    for (size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i]->setChecked(static_cast<int>(i) == itemIndex_);
+        buttons_[i]->setFocusPolicy(static_cast<int>(i) == tabItem ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+void TCustomRadioGroup::appendTabWidgets(std::vector<QWidget*>& widgets) const
+{
+    widgets.insert(widgets.end(), buttons_.begin(), buttons_.end());
+}
+
+// An arrow key goes round the items and chooses the one it reaches, as a click would.
+void TCustomRadioGroup::step(int from, int by)
+{
+    const int count = static_cast<int>(buttons_.size());
+    const int to = (from + by + count) % count;
+    buttons_[static_cast<size_t>(to)]->setFocus(Qt::TabFocusReason);
+    buttonClicked(to);
 }
 
 void TCustomRadioGroup::buttonClicked(int index)

@@ -131,6 +131,12 @@ public:
 protected:
     TWinControl(TComponent* owner, QWidget* widget);
     ~TWinControl() override;
+    // The widgets that stand for this control in its parent's tab order, in order: its own
+    // widget when that takes the focus, else those of its children in their tab order (the
+    // buttons of a panel, the items of a radio group).
+    virtual void appendTabWidgets(std::vector<QWidget*>& widgets) const;
+    // Those widgets were replaced: the parent places the new ones.
+    void tabWidgetsChanged();
 
 private:
     friend class TControl;

@@ -165,6 +165,7 @@ protected:
     virtual void ItemsChanged() {}
     void applyCaption() override;
     void applyFont() override;
+    void appendTabWidgets(std::vector<QWidget*>& widgets) const override;
 
 private:
     QGroupBox* box() const;
@@ -172,6 +173,7 @@ private:
     void arrangeButtons();
     void showItemIndex();
     void buttonClicked(int index);
+    void step(int from, int by);
 
     TItemStrings items_;
     std::vector<QRadioButton*> buttons_;  // children of the group's widget
