@@ -130,6 +130,37 @@ TEST(Delta, MaxErrorsDecidesWhatIsKept) {
   }
 }
 
+TEST(Delta, ADateNoReaderCouldReadIsRefusedNamingItsField) {
+  TestServer server;
+  wire::Client client = server.signedIn();
+  const auto p = movements(client);
+  const std::string before = server.snapshot();
+  struct Case {
+    const char* what;
+    const char* field;
+    Value value;
+  };
+  const Case cases[] = {
+      {"days of the year 10113", "FEC_PROC", Value(3000000.0)},
+      {"days before the year 1", "ACT_HORA", Value(-700000.0)},
+      {"a text of the year 10113", "FEC_PROC", Value("10113-09-19 00:00:00")},
+      {"the year 0", "FEC_PROC", Value("0000-01-01 00:00:00")},
+  };
+  for (const Case& c : cases) {
+    auto values = newMovement(31.0);
+    values[c.field] = c.value;
+    for (const DeltaRow& row : {insertion(p, values), change(p, 0, ChangeKind::Modify, {{c.field, c.value}})}) {
+      const auto result = client.apply("DtsPVexlora", {row});
+      ASSERT_EQ(result.errors.size(), 1u) << c.what;
+      EXPECT_EQ(result.errors[0].kind, ReconcileKind::Refused) << c.what;
+      EXPECT_NE(result.errors[0].message.find(std::string("el campo ") + c.field), std::string::npos)
+          << result.errors[0].message;
+    }
+  }
+  EXPECT_EQ(server.snapshot(), before);
+  EXPECT_EQ(movements(client).rowCount(), 3u) << "the company's movements still open";
+}
+
 TEST(Delta, OnlyRealColumnsOfTheMovementTableAreWritten) {
   TestServer server;
   wire::Client client = server.signedIn();

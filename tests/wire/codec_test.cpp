@@ -1,4 +1,5 @@
 #include "wire/codec.h"
+#include "wire/data_packet.h"
 #include "wire/errors.h"
 #include "wire/frame.h"
 #include "wire/messages.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -102,6 +104,57 @@ TEST(DateText, MatchesTheAutomationDateOrigin) {
   EXPECT_DOUBLE_EQ(days, 45322);
   for (const char* bad : {"2023-02-29 00:00:00", "2024-13-01", "2024-01-31 24:00:00", "31/01/2024", ""})
     EXPECT_FALSE(wire::parseDateText(bad, days)) << bad;
+}
+
+TEST(DateText, DatesOutsideTheYears0001To9999AreRefusedWhereverTheyArrive) {
+  EXPECT_EQ(wire::formatDateText(-693593), "0001-01-01 00:00:00");
+  EXPECT_EQ(wire::formatDateText(2958465 + 86399.0 / 86400), "9999-12-31 23:59:59");
+  const double outside[] = {
+      std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(), 1e300, -1e300, 3000000, 2958466,
+      2958465.999999999,  // rounds to the first second of the year 10000
+      -693594, -9.3e18,
+  };
+  for (double days : outside) {
+    EXPECT_FALSE(wire::validDateDays(days)) << days;
+    EXPECT_THROW(wire::formatDateText(days), wire::ConversionError) << days;
+    EXPECT_THROW(Value::date(days).asText(), wire::ConversionError) << days;
+
+    // The decoders refuse it before anyone converts it.
+    wire::Writer value;
+    value.value(Value::date(days));
+    wire::Reader in(value.bytes());
+    EXPECT_THROW(in.value(), wire::ProtocolError) << days;
+    wire::Writer cell;
+    wire::PacketWriter unchecked(cell, {{"FEC_PROC", wire::FieldType::Float, 0, 0}});
+    unchecked.beginRow();
+    unchecked.real(days);
+    unchecked.endRow();
+    unchecked.finish();
+    std::string bytes = cell.take();
+    bytes[4 + 4 + 8] = static_cast<char>(wire::FieldType::DateTime);  // the column's type byte
+    wire::Reader packet(bytes);
+    try {
+      wire::readDataPacket(packet);
+      ADD_FAILURE() << days << " read as a date";
+    } catch (const wire::ProtocolError& e) {
+      EXPECT_NE(std::string(e.what()).find("FEC_PROC"), std::string::npos) << e.what();
+    }
+    wire::Writer out;
+    wire::PacketWriter writer(out, {{"FEC_PROC", wire::FieldType::DateTime, 0, 0}});
+    writer.beginRow();
+    EXPECT_THROW(writer.real(days), wire::Error) << days;
+  }
+  const std::string apply = wire::encodeRequest(wire::ApplyRequest{
+      "DtsPVexlora", 0, {{wire::ChangeKind::Insert, {{"FEC_PROC", 7, Value(), Value::date(3000000)}}}}});
+  try {
+    wire::decodeRequest(std::string_view(apply).substr(4));
+    ADD_FAILURE() << "a date of the year 10113 was decoded";
+  } catch (const wire::ProtocolError& e) {
+    EXPECT_NE(std::string(e.what()).find("el campo FEC_PROC"), std::string::npos) << e.what();
+  }
+  double days = 0;
+  EXPECT_FALSE(wire::parseDateText("0000-12-31 00:00:00", days)) << "there is no year 0";
 }
 
 TEST(FrameReader, AssemblesFramesFedByteByByte) {

@@ -1,6 +1,7 @@
 #include "appserver/database.h"
 
 #include "appserver/schema.h"
+#include "wire/protocol.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +12,6 @@
 
 namespace appserver {
 namespace {
-
-constexpr std::size_t kMaxCachedClientTexts = 512;
 
 // Tables whose rows the server alone may read: password hashes and session tokens.
 bool privateTable(const char* name) {
@@ -51,6 +50,9 @@ Database::Database(const std::string& path, bool create, const DatabaseSettings&
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+  // No value bigger than an answer may carry: SQL functions such as randomblob() or printf()
+  // would otherwise build up to SQLite's own 1 GB before the answer's limit could refuse it.
+  sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, static_cast<int>(wire::kMaxFrameSize));
   sqlite3_busy_timeout(raw, 10000);
   sqlite3_set_authorizer(raw, &Database::authorize, this);
   sqlite3_progress_handler(raw, 10000, &Database::progress, this);
@@ -81,23 +83,18 @@ void Database::exec(const std::string& sql) {
 }
 
 sqlite3_stmt* Database::statement(const std::string& sql) {
-  auto found = own_.find(sql);
-  if (found != own_.end()) return found->second.get();
+  if (sqlite3_stmt* found = own_.find(sql)) return found;
   sqlite3_stmt* raw = nullptr;
   const int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), static_cast<int>(sql.size()),
                                     SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
   StatementPtr stmt(raw);
   if (rc != SQLITE_OK) fail("Error al preparar la sentencia", rc);
-  return own_.emplace(sql, std::move(stmt)).first->second.get();
+  return own_.add(sql, std::move(stmt));
 }
 
 sqlite3_stmt* Database::readOnlyStatement(const std::string& sql) {
-  auto found = client_.find(sql);
-  if (found != client_.end()) return found->second.get();
-  StatementPtr stmt = prepareClientText(sql);
-  // Texts differ by the values spliced into them; keep the cache from growing without end.
-  if (client_.size() >= kMaxCachedClientTexts) client_.clear();
-  return client_.emplace(sql, std::move(stmt)).first->second.get();
+  if (sqlite3_stmt* found = client_.find(sql)) return found;
+  return client_.add(sql, prepareClientText(sql));
 }
 
 StatementPtr Database::prepareClientText(const std::string& sql) {

@@ -2,6 +2,7 @@
 
 #include "wire/errors.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace appserver {
@@ -100,6 +101,9 @@ std::vector<DeltaApplier::Field> DeltaApplier::resolve(const wire::DeltaRow& row
         throw RowFailure{wire::ReconcileKind::Refused, "El campo " + column->name + " viene repetido"};
     fields.push_back({column, &delta, rules.flags ? rules.flags(column->name) : delta.flags});
   }
+  // In the table's order, whatever the client's: equal changes then build equal SQL texts
+  // and share one prepared statement.
+  std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.column < b.column; });
   return fields;
 }
 
@@ -220,14 +224,16 @@ namespace {
 struct Binding {
   const wire::Value* value;
   wire::FieldType type;
+  const std::string* column;
 };
 
 void bindAll(sqlite3_stmt* s, const std::vector<Binding>& bindings) {
-  try {
-    for (std::size_t i = 0; i < bindings.size(); ++i)
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    try {
       bindValue(s, static_cast<int>(i + 1), *bindings[i].value, bindings[i].type);
-  } catch (const wire::ConversionError& e) {
-    throw RowFailure{wire::ReconcileKind::Refused, e.what()};
+    } catch (const wire::ConversionError& e) {
+      throw RowFailure{wire::ReconcileKind::Refused, "Valor no válido en el campo " + *bindings[i].column + ": " + e.what()};
+    }
   }
 }
 
@@ -239,7 +245,7 @@ std::string whereClause(const FieldList& fields, std::vector<Binding>& bindings)
   for (const auto& f : fields) {
     if (!(f.flags & (Key | Where)) || f.delta->oldValue.isEmpty()) continue;
     clause += (clause.empty() ? " WHERE " : " AND ") + quoted(f.column->name) + " IS ?";
-    bindings.push_back({&f.delta->oldValue, f.column->type});
+    bindings.push_back({&f.delta->oldValue, f.column->type, &f.column->name});
   }
   return clause;
 }
@@ -263,7 +269,7 @@ void DeltaApplier::insert(const std::vector<Field>& fields, const std::vector<St
   auto add = [&](const TableColumn& column, const wire::Value& value) {
     names += (bindings.empty() ? "" : ", ") + quoted(column.name);
     marks += bindings.empty() ? "?" : ", ?";
-    bindings.push_back({&value, column.type});
+    bindings.push_back({&value, column.type, &column.name});
   };
   auto stamped = [&](const TableColumn* column) {
     for (const auto& stamp : stamps)
@@ -293,7 +299,7 @@ void DeltaApplier::modify(const std::vector<Field>& fields, const Rules& rules) 
   for (const auto& f : fields) {
     if (!(f.flags & Update) || f.delta->newValue.isEmpty()) continue;
     sets += (bindings.empty() ? " SET " : ", ") + quoted(f.column->name) + " = ?";
-    bindings.push_back({&f.delta->newValue, f.column->type});
+    bindings.push_back({&f.delta->newValue, f.column->type, &f.column->name});
   }
   if (bindings.empty()) return;  // nothing changed
   const std::string where = whereClause(fields, bindings);

@@ -154,7 +154,11 @@ Value Reader::value(int depth) {
     case ValueType::Int16: return Value(i16());
     case ValueType::Int32: return Value(i32());
     case ValueType::Double: return Value(f64());
-    case ValueType::Date: return Value::date(f64());
+    case ValueType::Date: {
+      const double days = f64();
+      if (!validDateDays(days)) throw ProtocolError("Valor no válido: " + dateOutOfRange(days));
+      return Value::date(days);
+    }
     case ValueType::Text: return Value(text());
     case ValueType::Blob: {
       auto bytes = raw(u32());

@@ -89,7 +89,7 @@ void PacketWriter::integer(std::int64_t v) {
       out_.i32(static_cast<std::int32_t>(v));
       break;
     case FieldType::Float:
-    case FieldType::DateTime: out_.f64(static_cast<double>(v)); break;
+    case FieldType::DateTime: return real(static_cast<double>(v));
     case FieldType::Bool: out_.u8(v != 0 ? 1 : 0); break;
     default: bytesCell(std::to_string(v)); return;
   }
@@ -102,10 +102,14 @@ void PacketWriter::real(double v) {
     case FieldType::Int16:
     case FieldType::Int32:
       if (!std::isfinite(v)) throw Error("Valor no finito en la columna " + c.name);
+      if (std::fabs(v) > 9.2e18) throw Error("El valor " + Value(v).asText() + " excede el rango de la columna " + c.name);
       integer(std::llround(v));
       return;
-    case FieldType::Float:
-    case FieldType::DateTime: out_.f64(v); break;
+    case FieldType::DateTime:
+      if (!validDateDays(v)) throw Error("La columna " + c.name + " tiene " + dateOutOfRange(v));
+      out_.f64(v);
+      break;
+    case FieldType::Float: out_.f64(v); break;
     case FieldType::Bool: out_.u8(v != 0 ? 1 : 0); break;
     default: bytesCell(Value(v).asText()); return;
   }
@@ -200,12 +204,16 @@ std::vector<Column> readColumns(Reader& in) {
   return out;
 }
 
-void readCell(Reader& in, FieldType type, PacketSink& sink) {
-  switch (type) {
+void readCell(Reader& in, const Column& column, PacketSink& sink) {
+  switch (column.type) {
     case FieldType::Int16: return sink.integer(in.i16());
     case FieldType::Int32: return sink.integer(in.i32());
-    case FieldType::Float:
-    case FieldType::DateTime: return sink.real(in.f64());
+    case FieldType::Float: return sink.real(in.f64());
+    case FieldType::DateTime: {
+      const double days = in.f64();
+      if (!validDateDays(days)) throw ProtocolError("La columna " + column.name + " trae " + dateOutOfRange(days));
+      return sink.real(days);
+    }
     case FieldType::Bool: return sink.integer(in.u8() != 0);
     case FieldType::Char:
     case FieldType::Text:
@@ -266,7 +274,7 @@ bool PacketReader::read(Reader& in) {
       if (isNull)
         sink_.null();
       else
-        readCell(in, columns_[c].type, sink_);
+        readCell(in, columns_[c], sink_);
     }
     sink_.endRow();
   }

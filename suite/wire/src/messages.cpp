@@ -68,6 +68,15 @@ MessageType typeOf(const Request& request) {
   return kTypes[request.index()];
 }
 
+// A value whose refusal names what it was for.
+Value named(Reader& in, const std::string& what) {
+  try {
+    return in.value();
+  } catch (const ProtocolError& e) {
+    throw ProtocolError(std::string(e.what()) + " (en " + what + ")");
+  }
+}
+
 HelloRequest readHello(Reader& in) {
   HelloRequest r;
   r.version = in.u32();
@@ -95,7 +104,7 @@ OpenRequest readOpen(Reader& in) {
     const std::uint8_t type = in.u8();
     if (!validFieldType(type)) throw ProtocolError("Tipo de parámetro desconocido: " + std::to_string(type));
     p.type = static_cast<FieldType>(type);
-    p.value = in.value();
+    p.value = named(in, "el parámetro " + (p.name.empty() ? std::to_string(i + 1) : p.name));
     r.params.push_back(std::move(p));
   }
   return r;
@@ -116,8 +125,8 @@ bool readDeltaPiece(Reader& in, std::vector<DeltaRow>& out) {
       DeltaField f;
       f.name = in.text();
       f.flags = in.u8();
-      f.oldValue = in.value();
-      f.newValue = in.value();
+      f.oldValue = named(in, "el campo " + f.name);
+      f.newValue = named(in, "el campo " + f.name);
       row.fields.push_back(std::move(f));
     }
     out.push_back(std::move(row));

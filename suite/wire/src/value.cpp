@@ -34,6 +34,28 @@ void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
 
 // The date origin of automation dates, counted from 1970-01-01.
 constexpr std::int64_t kOriginFromEpoch = -25569;
+// 0001-01-01 and 9999-12-31 in days since the origin.
+constexpr std::int64_t kFirstDay = -693593;
+constexpr std::int64_t kLastDay = 2958465;
+
+struct DayAndSeconds {
+  std::int64_t day;
+  std::int64_t seconds;  // into the day, 0 to 86399
+};
+
+// Whole days and seconds of the day, rounded to the second; before the origin the fraction
+// counts away from zero, as automation dates do. Only for days strictly inside the bounds
+// one day beyond the valid range, so that no cast can overflow.
+DayAndSeconds split(double days) {
+  const double whole = std::trunc(days);
+  const double fraction = std::fabs(days - whole);
+  DayAndSeconds out{static_cast<std::int64_t>(whole), static_cast<std::int64_t>(std::llround(fraction * 86400.0))};
+  if (out.seconds >= 86400) {
+    out.seconds -= 86400;
+    out.day += days >= 0 ? 1 : -1;
+  }
+  return out;
+}
 
 bool readDigits(std::string_view text, std::size_t pos, std::size_t count, int& out) {
   if (pos + count > text.size()) return false;
@@ -81,7 +103,7 @@ std::string shortestDouble(double v) {
 bool parseDateText(std::string_view text, double& days) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   if (!readDigits(text, 0, 4, y) || text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-      !readDigits(text, 5, 2, mo) || !readDigits(text, 8, 2, d) || !daysInMonthOk(y, mo, d))
+      !readDigits(text, 5, 2, mo) || !readDigits(text, 8, 2, d) || y < 1 || !daysInMonthOk(y, mo, d))
     return false;
   double fraction = 0;
   if (text.size() > 10) {
@@ -107,15 +129,20 @@ bool parseDateText(std::string_view text, double& days) {
   return true;
 }
 
+bool validDateDays(double days) {
+  // The comparisons are false for NaN.
+  if (!(days > static_cast<double>(kFirstDay - 1) && days < static_cast<double>(kLastDay + 1))) return false;
+  const std::int64_t day = split(days).day;
+  return day >= kFirstDay && day <= kLastDay;
+}
+
+std::string dateOutOfRange(double days) {
+  return "la fecha " + shortestDouble(days) + " está fuera de los años 0001 a 9999";
+}
+
 std::string formatDateText(double days) {
-  const double whole = std::trunc(days);
-  const double fraction = std::fabs(days - whole);
-  auto seconds = static_cast<std::int64_t>(std::llround(fraction * 86400.0));
-  auto day = static_cast<std::int64_t>(whole);
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    day += days >= 0 ? 1 : -1;
-  }
+  if (!validDateDays(days)) throw ConversionError("No se puede convertir a texto: " + dateOutOfRange(days));
+  const auto [day, seconds] = split(days);
   std::int64_t y = 0;
   unsigned m = 0, d = 0;
   civilFromDays(day + kOriginFromEpoch, y, m, d);

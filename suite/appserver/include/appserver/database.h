@@ -1,6 +1,8 @@
 #pragma once
 // One SQLite connection with the statements it has prepared.
 
+#include "appserver/statement_cache.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 namespace appserver {
 
@@ -23,10 +24,6 @@ class DbError : public std::runtime_error {
   int code_;
 };
 
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // Resets a statement taken from a cache when the scope that used it ends.
 class StatementUse {
@@ -72,11 +69,17 @@ class Database {
   sqlite3_stmt* readOnlyStatement(const std::string& sql);
   // Statements running after this moment are interrupted.
   void setDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+  // How long one request's statement may run (the server's setting).
+  std::chrono::milliseconds queryTimeLimit() const { return queryTimeLimit_; }
+  void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
   bool tableExists(const std::string& name);
   // Throws DbError with the connection's last message, prefixed with what.
   [[noreturn]] void fail(const std::string& what, int code) const;
 
   std::size_t preparedCount() const { return own_.size() + client_.size(); }
+  // The most statements each cache keeps.
+  static constexpr std::size_t kMaxOwnStatements = 256;
+  static constexpr std::size_t kMaxClientStatements = 512;
 
  private:
   struct Closer {
@@ -91,8 +94,9 @@ class Database {
   bool restricted_ = false;
   std::string refusal_;  // why the authorizer refused the client's text, when it says
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
-  std::unordered_map<std::string, StatementPtr> own_;
-  std::unordered_map<std::string, StatementPtr> client_;
+  std::chrono::milliseconds queryTimeLimit_{60'000};
+  StatementCache own_{kMaxOwnStatements};
+  StatementCache client_{kMaxClientStatements};
 };
 
 // BEGIN IMMEDIATE on construction; rolled back unless commit() was called.

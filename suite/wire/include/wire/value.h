@@ -91,7 +91,14 @@ const char* valueTypeName(ValueType type);
 // Datetime text 'YYYY-MM-DD HH:MM:SS' (also 'YYYY-MM-DD', a 'T' for the blank, and
 // fractional seconds) to days since 1899-12-30; false when the text is no such date.
 bool parseDateText(std::string_view text, double& days);
-// Days to 'YYYY-MM-DD HH:MM:SS', rounded to the second.
+// Days within the years 0001 to 9999 once rounded to the second; false for any other
+// value, NaN and the infinities included. Dates outside it are refused wherever they arrive,
+// so nothing is stored that a reader cannot read back.
+bool validDateDays(double days);
+// "la fecha D está fuera de los años 0001 a 9999", for the errors that name the field.
+std::string dateOutOfRange(double days);
+// Days to 'YYYY-MM-DD HH:MM:SS', rounded to the second. Throws ConversionError for days
+// that validDateDays refuses.
 std::string formatDateText(double days);
 
 }  // namespace wire
