@@ -91,10 +91,45 @@ void numericFromText(wire::PacketWriter& out, const wire::Column& column, std::s
   }
 }
 
-void writeCell(wire::PacketWriter& out, const wire::Column& column, sqlite3_stmt* s, int c) {
+// "1 MiB" or "4096 bytes".
+std::string sizeText(std::uint32_t bytes) {
+  if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// A step that failed, in the server's words: the time limit and the length limit can strike
+// on any step, the first included.
+[[noreturn]] void stepFailed(sqlite3* db, int rc, std::uint32_t frameSize) {
+  switch (rc & 0xFF) {
+    case SQLITE_INTERRUPT: throw DbError("La consulta excedió el tiempo máximo", rc);
+    case SQLITE_TOOBIG:
+      throw DbError("Un valor de la consulta excede el tamaño máximo de una trama (" + sizeText(frameSize) + ")", rc);
+    case SQLITE_NOMEM: throw DbError("Sin memoria para atender la consulta", rc);
+    default: throw DbError(std::string("Error al ejecutar la consulta: ") + sqlite3_errmsg(db), rc);
+  }
+}
+
+// Where the row being written began, to refuse a cell before it is copied into a row that
+// could then fit no frame.
+struct RowRoom {
+  const wire::Writer& out;
+  std::size_t start;
+  std::uint32_t frameSize;
+
+  void check(sqlite3_stmt* s, int c, int storage) const {
+    // Texts and blobs are copied whole; any other cell takes a few bytes.
+    const std::size_t cell = storage == SQLITE_TEXT || storage == SQLITE_BLOB
+                                 ? static_cast<std::size_t>(sqlite3_column_bytes(s, c)) : 8;
+    if (out.size() - start + cell > frameSize)
+      throw DbError("Una fila del resultado excede el tamaño máximo de una trama (" + sizeText(frameSize) + ")");
+  }
+};
+
+void writeCell(wire::PacketWriter& out, const RowRoom& room, const wire::Column& column, sqlite3_stmt* s, int c) {
   using wire::FieldType;
   const int storage = sqlite3_column_type(s, c);
   if (storage == SQLITE_NULL) return out.null();
+  room.check(s, c, storage);
   switch (column.type) {
     case FieldType::Int16:
     case FieldType::Int32:
@@ -138,8 +173,7 @@ void writeRows(sqlite3* db, sqlite3_stmt* s, const ColumnFlags& flags, std::uint
                const wire::FrameSender& send) {
   int rc = sqlite3_step(s);
   const bool haveRow = rc == SQLITE_ROW;
-  if (!haveRow && rc != SQLITE_DONE)
-    throw DbError(std::string("Error al ejecutar la consulta: ") + sqlite3_errmsg(db), rc);
+  if (!haveRow && rc != SQLITE_DONE) stepFailed(db, rc, frameSize);
   std::vector<wire::Column> columns;
   for (int c = 0; c < sqlite3_column_count(s); ++c) columns.push_back(columnOf(s, c, haveRow, flags));
 
@@ -150,15 +184,13 @@ void writeRows(sqlite3* db, sqlite3_stmt* s, const ColumnFlags& flags, std::uint
     stream.beginItems();
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
       stream.beginItem();
+      const RowRoom room{stream.out(), stream.out().size(), frameSize};
       packet.beginRow();
-      for (int c = 0; c < static_cast<int>(columns.size()); ++c) writeCell(packet, columns[c], s, c);
+      for (int c = 0; c < static_cast<int>(columns.size()); ++c) writeCell(packet, room, columns[c], s, c);
       packet.endRow();
       stream.endItem();
     }
-    if (rc != SQLITE_DONE) {
-      if (rc == SQLITE_INTERRUPT) throw DbError("La consulta excedió el tiempo máximo", rc);
-      throw DbError(std::string("Error al ejecutar la consulta: ") + sqlite3_errmsg(db), rc);
-    }
+    if (rc != SQLITE_DONE) stepFailed(db, rc, frameSize);
     stream.endItems();
     packet.writeSizes();
   } catch (const wire::ConnectionError&) {
