@@ -37,6 +37,7 @@ class TestServer {
   void kill();
 
   const std::string& address() const { return process_.address(); }
+  pid_t pid() const { return process_.pid(); }
   std::string databasePath() const { return (dir_ / "test.db").string(); }
   std::filesystem::path directory() const { return dir_; }
 

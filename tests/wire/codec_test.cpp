@@ -125,12 +125,11 @@ TEST(DateText, DatesOutsideTheYears0001To9999AreRefusedWhereverTheyArrive) {
     value.value(Value::date(days));
     wire::Reader in(value.bytes());
     EXPECT_THROW(in.value(), wire::ProtocolError) << days;
+    wire::DataPacket asFloat;
+    asFloat.columns = {{"FEC_PROC", wire::FieldType::Float, 0, 0}};
+    asFloat.addRow({Value(days)});
     wire::Writer cell;
-    wire::PacketWriter unchecked(cell, {{"FEC_PROC", wire::FieldType::Float, 0, 0}});
-    unchecked.beginRow();
-    unchecked.real(days);
-    unchecked.endRow();
-    unchecked.finish();
+    wire::writeDataPacket(cell, asFloat);
     std::string bytes = cell.take();
     bytes[4 + 4 + 8] = static_cast<char>(wire::FieldType::DateTime);  // the column's type byte
     wire::Reader packet(bytes);

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <ctime>
+#include <thread>
 
 namespace appserver {
 namespace {
@@ -109,19 +110,30 @@ void Accounts::signOut(const wire::Session& session) {
   run("DELETE FROM main.SV_SESIO WHERE HAS_TOKE = ?1", tokenHash(session.token), {}, "No se pudo cerrar la sesión");
 }
 
-std::optional<wire::Session> Accounts::signIn(const std::string& user, const std::string& password) {
+std::optional<wire::Session> Accounts::signIn(const std::string& user, const std::string& password,
+                                              SignInGuard& guard, const std::string& address) {
+  // A token is random and long: it needs no slow check, and guessing one is hopeless.
   if (auto session = byToken(user, password)) return session;
-  std::string hash, code, type;
+  std::this_thread::sleep_for(guard.delayFor(user, address));
+  std::string hash = SignInGuard::dummyHash(), code, type;
+  bool known = false;
   {
     sqlite3_stmt* s = db_.statement("SELECT HAS_CLAV, COD_USUA, TIP_USUA FROM main.SV_USUAR WHERE COD_USUA = ?1");
     StatementUse use(s);
     bind(s, 1, user);
-    if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
-    hash = columnText(s, 0);
-    code = columnText(s, 1);
-    type = columnText(s, 2);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+      known = true;
+      hash = columnText(s, 0);
+      code = columnText(s, 1);
+      type = columnText(s, 2);
+    }
   }
-  if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return std::nullopt;
+  const bool verified = guard.verify(hash, password);
+  if (!known || !verified) {
+    guard.failed(user, address);
+    return std::nullopt;
+  }
+  guard.succeeded(user);
   return wire::Session{code, type, newToken(code)};
 }
 

@@ -50,9 +50,9 @@ Database::Database(const std::string& path, bool create, const DatabaseSettings&
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-  // No value bigger than an answer may carry: SQL functions such as randomblob() or printf()
-  // would otherwise build up to SQLite's own 1 GB before the answer's limit could refuse it.
-  sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, static_cast<int>(wire::kMaxFrameSize));
+  // No value bigger than a frame may carry: SQL functions such as randomblob() or printf()
+  // would otherwise build up to SQLite's own 1 GB before an answer could refuse it.
+  limitValues(wire::kMaxFrameSize);
   sqlite3_busy_timeout(raw, 10000);
   sqlite3_set_authorizer(raw, &Database::authorize, this);
   sqlite3_progress_handler(raw, 10000, &Database::progress, this);

@@ -37,8 +37,14 @@ std::string dateText(const wire::Value& value) {
   return wire::formatDateText(value.asDouble());
 }
 
+// A value past the connection's length limit would otherwise be bound as null, silently.
+void checkBound(int rc, std::size_t bytes) {
+  if (rc == SQLITE_TOOBIG) throw wire::ConversionError("un valor de " + std::to_string(bytes) + " bytes excede el tamaño máximo");
+  if (rc != SQLITE_OK) throw wire::ConversionError("no se pudo tomar el valor (" + std::string(sqlite3_errstr(rc)) + ")");
+}
+
 void bindText(sqlite3_stmt* s, int index, const std::string& text) {
-  sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  checkBound(sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT), text.size());
 }
 
 void bindAsItIs(sqlite3_stmt* s, int index, const wire::Value& value) {
@@ -51,8 +57,9 @@ void bindAsItIs(sqlite3_stmt* s, int index, const wire::Value& value) {
     case ValueType::Date: bindText(s, index, dateText(value)); return;
     case ValueType::Text: bindText(s, index, value.asText()); return;
     case ValueType::Blob:
-      sqlite3_bind_blob(s, index, value.asBlob().data(), static_cast<int>(value.asBlob().size()),
-                        SQLITE_TRANSIENT);
+      checkBound(sqlite3_bind_blob(s, index, value.asBlob().data(), static_cast<int>(value.asBlob().size()),
+                                   SQLITE_TRANSIENT),
+                 value.asBlob().size());
       return;
     case ValueType::Array: throw wire::ConversionError("Un arreglo no puede ser parámetro de una consulta");
     default: sqlite3_bind_null(s, index); return;

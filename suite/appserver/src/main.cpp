@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo]\n"
+    "usage: zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo] [settings]\n"
     "  --db FILE         the SQLite database\n"
     "  --listen ADDRESS  HOST:PORT or unix:PATH (default %s; port 0 picks a free one)\n"
     "  --init            create the schema in a new database\n"
@@ -38,6 +39,7 @@ constexpr const char* kUsage =
 void usage() {
   std::fprintf(stderr, kUsage, appserver::kDefaultListenAddress, appserver::kDemoPasswordVariable,
                appserver::kDefaultDemoPassword);
+  std::fprintf(stderr, "%s", appserver::limitsUsage().c_str());
 }
 
 // A whole decimal number in [low, high].
@@ -70,6 +72,8 @@ bool parse(int argc, char** argv, Options& out) {
       std::int64_t bytes = 0;
       if (!number(argv[++i], 256, wire::kMaxFrameSize, bytes)) return false;
       out.server.frameSize = static_cast<std::uint32_t>(bytes);
+    } else if (hasValue && appserver::setLimit(out.server.limits, arg, argv[i + 1])) {
+      ++i;
     } else {
       return false;
     }
@@ -104,8 +108,13 @@ void prepareDatabase(const Options& o) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parse(argc, argv, options)) {
-    usage();
+  try {
+    if (!parse(argc, argv, options)) {
+      usage();
+      return 2;
+    }
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "zvexlora-server: %s\n", e.what());
     return 2;
   }
   try {

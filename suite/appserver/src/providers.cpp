@@ -16,8 +16,6 @@ using wire::ProviderFlags::Key;
 using wire::ProviderFlags::Update;
 using wire::ProviderFlags::Where;
 
-constexpr auto kQueryTimeLimit = std::chrono::seconds(60);
-
 // The module's datasets' own queries, kept here so that a client's text never runs in their
 // place; each lines ended by CR LF as the datasets send them.
 constexpr const char* kEmployeeQuery =
@@ -119,7 +117,7 @@ bool blank(const std::string& text) {
 class TimeLimit {
  public:
   explicit TimeLimit(Database& db) : db_(db) {
-    db_.setDeadline(std::chrono::steady_clock::now() + kQueryTimeLimit);
+    db_.setDeadline(std::chrono::steady_clock::now() + db_.queryTimeLimit());
   }
   ~TimeLimit() { db_.setDeadline(std::chrono::steady_clock::time_point::max()); }
   TimeLimit(const TimeLimit&) = delete;

@@ -25,22 +25,16 @@
 namespace appserver {
 namespace {
 
-constexpr std::size_t kMaxConnections = 256;
-
 // The threads serving connections; finished ones are joined as new ones come.
 class Workers {
  public:
   ~Workers() { joinAll(); }
 
-  std::size_t running() {
+  void start(wire::Fd socket, int stopFd, const ServerOptions& options, std::uint64_t id, ServerState& server) {
     reap();
-    return workers_.size();
-  }
-
-  void start(wire::Fd socket, int stopFd, const ServerOptions& options, std::uint64_t id) {
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([socket = std::move(socket), stopFd, options, id, done]() mutable {
-      serveConnection(std::move(socket), stopFd, options, id);
+    std::thread thread([socket = std::move(socket), stopFd, &options, id, done, &server]() mutable {
+      serveConnection(std::move(socket), stopFd, options, id, server);
       done->store(true);
     });
     workers_.push_back({std::move(thread), std::move(done)});
@@ -106,6 +100,7 @@ int Server::run() {
   std::fflush(stdout);
   logLine("listening on " + bound + ", database " + options_.databasePath);
 
+  ServerState state(options_.limits);
   Workers workers;
   std::uint64_t nextId = 1;
   for (;;) {
@@ -114,13 +109,17 @@ int Server::run() {
     if (fds[1].revents) break;
     if (!fds[0].revents) continue;
     wire::Fd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!client) continue;
+    if (!client) {
+      // Out of descriptors: the waiting peer stays queued; give the connections a moment to end.
+      if (errno == EMFILE || errno == ENFILE) ::poll(nullptr, 0, 50);
+      continue;
+    }
     if (!address.isUnix) wire::setNoDelay(client.get());
-    if (workers.running() >= kMaxConnections) {
+    if (!state.slots.take()) {
       refuseBusy(std::move(client));
       continue;
     }
-    workers.start(std::move(client), stop.get(), options_, nextId++);
+    workers.start(std::move(client), stop.get(), options_, nextId++, state);
   }
 
   logLine("stopping");

@@ -14,9 +14,12 @@ constexpr int kMaxFailedSignIns = 3;
 
 }  // namespace
 
-Session::Session(Database& db, std::string name, std::uint32_t frameSize)
+Session::Session(Database& db, std::string name, SignInGuard& guard, std::string address,
+                 std::uint32_t frameSize)
     : db_(db),
       name_(std::move(name)),
+      guard_(guard),
+      address_(std::move(address)),
       accounts_(db),
       providers_(db, session_, scope_, frameSize),
       automation_(db, session_, scope_) {}
@@ -81,7 +84,7 @@ std::string Session::onHello(const wire::HelloRequest& r) {
 
 std::string Session::onSignIn(const wire::SignInRequest& r) {
   if (state_ == State::Ready) return refuse("La sesión ya está iniciada");
-  auto signedIn = accounts_.signIn(r.user, r.password);
+  auto signedIn = accounts_.signIn(r.user, r.password, guard_, address_);
   if (!signedIn) {
     if (++failedSignIns_ >= kMaxFailedSignIns) close_ = true;
     logLine(name_ + ": sign-in refused");

@@ -81,7 +81,7 @@ bool SDCOMConnection::Connected() const
 
 wire::Client& SDCOMConnection::ready()
 {
-    if (client_->connected()) return *client_;
+    if (client_->connected() && !client_->peerClosed()) return *client_;
     if (!opened_)
         throw EConnectionError(u"La conexión con el servidor de aplicaciones no está abierta");
     client_->connect(address_);

@@ -1,6 +1,7 @@
 #include "wire/client.h"
 
 #include <array>
+#include <poll.h>
 #include <string_view>
 
 namespace wire {
@@ -9,6 +10,12 @@ void Client::connect(const std::string& address) {
   close();
   address_ = address;
   fd_ = connectTo(Address::parse(address));
+}
+
+bool Client::peerClosed() const {
+  if (!fd_) return false;
+  pollfd p{fd_.get(), POLLIN | POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && p.revents != 0;
 }
 
 void Client::close() {

@@ -2,6 +2,7 @@
 // Users, their passwords (Argon2id through libsodium) and session tokens.
 
 #include "appserver/database.h"
+#include "appserver/sign_in_guard.h"
 #include "wire/messages.h"
 
 #include <optional>
@@ -16,7 +17,11 @@ class Accounts {
   // The password may also be a token this user received less than a day ago, so a client
   // that keeps the token in place of the password can sign in anew after losing its
   // connection; that token ends and a new one is answered. nullopt when neither matches.
-  std::optional<wire::Session> signIn(const std::string& user, const std::string& password);
+  // A password is checked through the guard, after the delay that the failures of this
+  // user and of this peer address call for; an unknown user's the same way, against the
+  // guard's dummy hash.
+  std::optional<wire::Session> signIn(const std::string& user, const std::string& password,
+                                      SignInGuard& guard, const std::string& address);
   // Whether the session's token still stands and its user still exists.
   bool valid(const wire::Session& session);
   void signOut(const wire::Session& session);

@@ -69,6 +69,9 @@ class Database {
   sqlite3_stmt* readOnlyStatement(const std::string& sql);
   // Statements running after this moment are interrupted.
   void setDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+  // The largest text or blob a statement may build, read or bind: what one answer frame
+  // can carry, so that no request makes the server build more.
+  void limitValues(std::uint32_t bytes) { sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, static_cast<int>(bytes)); }
   // How long one request's statement may run (the server's setting).
   std::chrono::milliseconds queryTimeLimit() const { return queryTimeLimit_; }
   void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }

@@ -2,6 +2,7 @@
 // The listener: one thread per connection, each with its own database connection.
 
 #include "appserver/database.h"
+#include "appserver/limits.h"
 #include "wire/protocol.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ struct ServerOptions {
   std::string listenAddress = kDefaultListenAddress;
   DatabaseSettings database;
   std::uint32_t frameSize = wire::kDefaultFrameSize;  // answers are cut into frames this big
+  Limits limits;
 };
 
 class Server {

@@ -27,6 +27,7 @@ class ServerProcess {
   void kill();
 
   bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   const std::string& address() const { return address_; }
 
  private:

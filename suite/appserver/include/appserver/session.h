@@ -16,14 +16,16 @@ namespace appserver {
 
 class Session {
  public:
-  // name identifies the connection in the log; answers are cut into frames of at most
-  // frameSize bytes.
-  Session(Database& db, std::string name, std::uint32_t frameSize = wire::kDefaultFrameSize);
+  // name identifies the connection in the log; address is the peer's, without its port,
+  // for counting failed sign-ins; answers are cut into frames of at most frameSize bytes.
+  Session(Database& db, std::string name, SignInGuard& guard, std::string address,
+          std::uint32_t frameSize = wire::kDefaultFrameSize);
 
   // Sends the answer frames to one request body (none to a frame of a delta that goes on).
   // Malformed requests are answered with an error and closeRequested() turns true.
   void answer(std::string_view body, const wire::FrameSender& send);
   bool closeRequested() const { return close_; }
+  bool signedIn() const { return state_ == State::Ready; }
 
  private:
   enum class State { NeedHello, NeedSignIn, Ready };
@@ -40,6 +42,8 @@ class Session {
 
   Database& db_;
   std::string name_;
+  SignInGuard& guard_;
+  std::string address_;
   State state_ = State::NeedHello;
   int failedSignIns_ = 0;
   bool close_ = false;

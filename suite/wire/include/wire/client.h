@@ -38,6 +38,10 @@ class Client {
 
   void connect(const std::string& address);
   bool connected() const { return static_cast<bool>(fd_); }
+  // The server has closed the connection (or sent something unasked, which it does only
+  // before closing it) since the last answer: a server closes connections idle past its
+  // deadline, and the caller then signs in anew instead of failing its next request.
+  bool peerClosed() const;
   void close();
 
   // Asks for the class; returns the server's protocol version.
