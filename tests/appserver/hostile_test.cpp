@@ -130,7 +130,7 @@ class Clerk {
   void signInAgain() {
     client_.connect(server_.address());
     client_.hello();
-    client_.signIn(testing_server::kUser, token_);
+    token_ = client_.signIn(testing_server::kUser, token_).token;
   }
 
   const TestServer& server_;
