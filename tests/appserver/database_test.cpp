@@ -47,7 +47,7 @@ TEST_F(DatabaseTest, TheServersOwnWritingStatementsNeverServeAClientText) {
 TEST_F(DatabaseTest, StatementCachesStayBoundedAndKeepWhatIsInUse) {
   for (int i = 0; i < 3000; ++i) {
     db_.statement("SELECT " + std::to_string(i));
-    db_.readOnlyStatement("select nom_conc from nm_conce where cod_conc = " + std::to_string(i));
+    db_.readOnlyStatement("select " + std::to_string(i) + " as n");
   }
   EXPECT_LE(db_.preparedCount(), appserver::Database::kMaxOwnStatements + appserver::Database::kMaxClientStatements);
 

@@ -125,7 +125,8 @@ class Clerk {
 
  private:
   wire::DataPacket lookup() {
-    return client_.open("DtsPBiEmple", "select nom_empl from bi_emple where cod_empr = 1 and cod_empl = 1001");
+    return client_.open("DtsPBiEmple", {}, {{"codempr", wire::FieldType::Int16, Value(std::int16_t{1})},
+                                            {"codempl", wire::FieldType::Float, Value(1001.0)}});
   }
   void signInAgain() {
     client_.connect(server_.address());
@@ -206,13 +207,13 @@ const Hostile kHostile[] = {
      [](const TestServer& server, const auto& during) {
        wire::Client greedy = server.signedIn();
        for (const char* query : {
-                "select randomblob(300000000)",
                 "select printf('%.*c', 300000000, 'x')",
                 "select zeroblob(300000000)",
                 "select length(replace(hex(zeroblob(40000000)), '0', 'ab'))",
-                "select randomblob(600000), randomblob(600000)",
+                "select zeroblob(600000), zeroblob(600000)",
+                "select printf('%.*c', 600000, 'x'), printf('%.*c', 600000, 'y')",
                 "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100) "
-                "select group_concat(hex(randomblob(1000000))) from c",
+                "select group_concat(hex(zeroblob(1000000))) from c",
             }) {
          try {
            // SQLite's printf() gives up on a value past the length limit with a null.
@@ -229,7 +230,7 @@ const Hostile kHostile[] = {
        // Rows that each fit a frame make an answer of any length, a frame at a time.
        const auto big = greedy.open("DtsPTemporal",
                                     "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100) "
-                                    "select randomblob(1000000) from c");
+                                    "select zeroblob(1000000) from c");
        EXPECT_EQ(big.rowCount(), 100u);
      }},
     {"queries that never end",
