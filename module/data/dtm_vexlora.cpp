@@ -260,3 +260,11 @@ void TDtmVexlora::QryVexloraCOD_EMPLValidate(TField& sender)
     }
     QryNmContr->Close();
 }
+
+// Names are compared whole and with their letter case; every other name, the two declared
+// ones that nothing supplies included, keeps the value it came with.
+void TDtmVexlora::frxRVexloraGetValue(const UnicodeString& VarName, Variant& Value)
+{
+    if (VarName == u"gStCodUsua" && FrmVexlora) Value = Variant(FrmVexlora->CodiUsua());
+    if (VarName == u"gStNomProg") Value = Variant(UnicodeString(u"ZVexlora"));
+}

@@ -7,6 +7,8 @@
 #include "db/integer_field.h"
 #include "db/smallint_field.h"
 #include "db/string_field.h"
+#include "reporting/band_report.h"
+#include "reporting/report_exports.h"
 #include "tramec/sclient_dataset.h"
 #include "vcl/forms.h"
 
@@ -21,6 +23,8 @@ public:
     void QryVexloraCalcFields(TDataSet& dataSet);
     void QryVexloraTIP_APLIValidate(TField& sender);
     void QryVexloraCOD_EMPLValidate(TField& sender);
+    // The listing's value request: the two variables the module supplies.
+    void frxRVexloraGetValue(const UnicodeString& VarName, Variant& Value);
 
     SClientDataSet* QryVexlora;
     TStringField* QryVexloraACT_USUA;
@@ -142,8 +146,16 @@ public:
     TFloatField* QryGnEmpreNIT_EMPR;
     TSmallintField* QryGnEmprePAI_EMPR;
 
+    // The movement listing: the report, its links, its PDF export and its designer.
+    reporting::TBandReport* frxRVexlora;
+    reporting::TReportDataSet* frxDBQryGnEmpre;
+    reporting::TReportDataSet* frxDBQryVexlora;
+    reporting::TPdfExport* frxPDFExport1;
+    reporting::TReportDesigner* frxDesigner1;
+
 private:
     void loadLayout();
+    void layoutListing();
     void layoutMovements();
     void layoutNameDataSets();
     void layoutLevelDataSets();

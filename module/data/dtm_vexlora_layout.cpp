@@ -70,6 +70,7 @@ void TDtmVexlora::loadLayout()
     layoutLevelDataSets();
     layoutContracts();
     layoutLastDataSets();
+    layoutListing();
 }
 
 void TDtmVexlora::layoutMovements()

@@ -20,6 +20,11 @@ void TFrmVexlora::FormCreate(TComponent* sender)
     ZNotas1->CodigoUsuario = CodiUsua();
 }
 
+void TFrmVexlora::BtnReporteClick(TComponent*)
+{
+    DtmVexlora->frxRVexlora->ShowReport(true);
+}
+
 UnicodeString TFrmVexlora::CodiUsua() const
 {
     return gStCodiUsua;

@@ -31,6 +31,9 @@ public:
     void ZPFldCOD_NIVEClick(TComponent* sender);
     void ZPFldNIT_TERCClick(TComponent* sender);
 
+    // The five print and preview commands: the listing prepared anew, in its preview.
+    void BtnReporteClick(TComponent* sender);
+
     // The signed-in user's code, read afresh at every call.
     UnicodeString CodiUsua() const;
 

@@ -30,6 +30,12 @@ void TFrmVexlora::loadLayout()
     NotasPruvia->TituloForma = u"Movimiento Contable Detallado";
     NotasPruvia->Forma = u"FrmVexlora";
     ZNvgdrFrm->SetHints(TStringList());
+    const TNotifyEvent report = [this](TComponent* sender) { BtnReporteClick(sender); };
+    spbReporte->OnClick = report;
+    spbPreview->OnClick = report;
+    Imprimir3->OnClick = report;
+    PrepararPgina1->OnClick = report;
+    Imprimir1->OnClick = report;
     DCOMCnction->ServerGUID = kServerGuid;
     DCOMCnction->ServerName = kServerName;
 

@@ -27,6 +27,12 @@ bool RecordingDialogs::InputQuery(const UnicodeString&, const UnicodeString&, Un
     return OnInput ? OnInput(value) : false;
 }
 
+void RecordingDialogs::ShowPreview(TReportPreview& preview)
+{
+    Previews.push_back({preview.Caption(), preview.PageCount()});
+    if (OnPreview) OnPreview(preview);
+}
+
 std::string RecordingDialogs::MessagesUtf8() const
 {
     std::string out;

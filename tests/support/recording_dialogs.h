@@ -21,6 +21,8 @@ public:
     TModalResult ShowModal(TCustomForm& form) override;
     bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt,
                     UnicodeString& value, bool secret) override;
+    // Records the preview and plays the user in it; it never opens a window.
+    void ShowPreview(TReportPreview& preview) override;
 
     std::vector<Shown> Messages;
     // What a message dialog answers; mrOk by default.
@@ -29,6 +31,13 @@ public:
     // Without one, a modal form ends with mrCancel.
     std::function<void(TCustomForm&)> OnModal;
     std::function<bool(UnicodeString&)> OnInput;
+    // Each preview shown: its caption and page count.
+    struct Preview {
+        UnicodeString Caption;
+        int Pages;
+    };
+    std::vector<Preview> Previews;
+    std::function<void(TReportPreview&)> OnPreview;
 
     std::string MessagesUtf8() const;  // one per line, for assertion messages
 };

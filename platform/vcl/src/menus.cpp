@@ -4,11 +4,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "vcl/controls.h"
 #include "vcl/qt_text.h"
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(std::make_unique<QAction>())
 {
-    QObject::connect(action_.get(), &QAction::triggered, [this] { Click(); });
+    // What escapes a menu command goes to the application's handler, as a button's does.
+    QObject::connect(action_.get(), &QAction::triggered, [this] { vcl::RunGuarded([this] { Click(); }); });
 }
 
 TMenuItem::~TMenuItem()

@@ -15,6 +15,16 @@ enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCu
 using TMsgDlgButtons = uint16_t;
 constexpr TMsgDlgButtons mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8;
 
+// A prepared report's preview as the seam sees it; the report engine provides it.
+class TReportPreview {
+public:
+    virtual ~TReportPreview() = default;
+    virtual UnicodeString Caption() const = 0;
+    virtual int PageCount() const = 0;
+    // Shows the preview window until the user closes it.
+    virtual void Execute() = 0;
+};
+
 class TDialogService {
 public:
     virtual ~TDialogService() = default;
@@ -28,6 +38,8 @@ public:
     // Asks for one value; false when the user cancels. A secret is typed without echo.
     virtual bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt,
                             UnicodeString& value, bool secret) = 0;
+    // Shows a report's preview; the real dialogs open its window.
+    virtual void ShowPreview(TReportPreview& preview) { preview.Execute(); }
 };
 
 // The real dialogs: Qt message boxes and modal windows with their own event loop.

@@ -1,0 +1,43 @@
+// Draws prepared pages with QPainter, for the preview, the printer, PDF and images. The
+// painter's transform maps the template's unit (1/96 inch) to the device; text layouts are
+// made once per page and font and kept for the few pages drawn last.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QStaticText>
+#include <deque>
+#include <vector>
+
+#include "reporting/prepared_report.h"
+
+class QPainter;
+
+namespace reporting {
+
+class PageRenderer {
+public:
+    explicit PageRenderer(const PreparedReport& report, size_t cachedPages = 6);
+
+    // Paints one page over a white sheet; the painter maps template units to the device.
+    void Paint(QPainter& painter, size_t page);
+    // The page as an image, `dotsPerInch` on paper.
+    QImage Render(size_t page, double dotsPerInch);
+
+private:
+    struct Layouts {
+        size_t page;
+        std::vector<QStaticText> texts;
+    };
+    const Layouts& layoutsOf(size_t page);
+    const QImage& imageOf(uint32_t picture);
+
+    const PreparedReport& report_;
+    size_t cachedPages_;
+    std::vector<QFont> fonts_;
+    std::vector<QImage> images_;
+    std::vector<bool> imageTried_;
+    std::deque<Layouts> cache_;
+};
+
+}  // namespace reporting

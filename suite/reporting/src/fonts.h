@@ -1,0 +1,14 @@
+// The template's font families as the free faces that keep their metrics (Liberation), so a
+// text's width on paper is what the template's sizes assume.
+#pragma once
+
+#include <QFont>
+
+#include "reporting/prepared_report.h"
+
+namespace reporting {
+
+QString PrintFamily(const std::u16string& templateFamily);
+QFont PrintFont(const PreparedFont& font);
+
+}  // namespace reporting
