@@ -1,16 +1,19 @@
 // pruvia-host: the suite's host. Takes the sign-in values from its options, the password from
-// PRUVIA_PASSWORD or a sign-in dialog (never from the command line), loads the module and
-// shows its window in its frame.
+// PRUVIA_PASSWORD (then removed from its environment) or a sign-in dialog (never from the
+// command line), loads the module and shows its window in its frame.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "host/host_frame.h"
+#include "host/secret_variable.h"
 #include "vcl/application.h"
 #include "vcl/desktop.h"
+#include "vcl/program_launcher.h"
 #include "vcl/qt_text.h"
 
 namespace {
@@ -20,6 +23,7 @@ struct Options {
     std::string ModulePath;
     QString Title;
     QString Snapshot;
+    UnicodeString ProgramsFolder;
     TSignIn SignIn;
 };
 
@@ -45,6 +49,7 @@ Options parseOptions(const QApplication& app)
     auto version = opt("client-version", "Versión y fecha del cliente (versión;fecha)", "26.0;2026-01-01");
     auto title = opt("title", "Título de los mensajes", "Pruvia");
     auto snapshot = opt("snapshot", "Archivo PNG donde guardar la imagen de la ventana al mostrarse", "");
+    auto programs = opt("programs", "Carpeta de los programas relacionados (por omisión, la del anfitrión)", "");
     p.process(app);
 
     Options o;
@@ -59,6 +64,7 @@ Options parseOptions(const QApplication& app)
     o.SignIn.Company = fromQString(p.value(company));
     o.SignIn.Parameters = fromQString(p.value(params));
     o.SignIn.ClientVersionAndDate = fromQString(p.value(version));
+    o.ProgramsFolder = fromQString(p.value(programs));
     if (o.ModulePath.empty()) {
         if (const char* env = std::getenv("PRUVIA_MODULE_PATH")) o.ModulePath = env;
     }
@@ -67,8 +73,8 @@ Options parseOptions(const QApplication& app)
 
 bool obtainPassword(TSignIn& signIn)
 {
-    if (const char* env = std::getenv("PRUVIA_PASSWORD")) {
-        signIn.Password = Utf8ToUnicode(env);
+    if (auto password = TakeSecretVariable("PRUVIA_PASSWORD")) {
+        signIn.Password = std::move(*password);
         return true;
     }
     return Application->Dialogs().InputQuery(u"Pruvia", u"Contraseña de " + signIn.User + u":",
@@ -85,6 +91,7 @@ int main(int argc, char** argv)
     vcl::UseUserFormats();
     Application->SetTitle(fromQString(options.Title));
     if (!obtainPassword(options.SignIn)) return 2;
+    Application->SetPrograms(std::make_unique<TQtProgramLauncher>(options.ProgramsFolder));
 
     THostFrame frame;
     try {
@@ -93,7 +100,7 @@ int main(int argc, char** argv)
         Application->HandleException(e);
         return 1;
     }
-    options.SignIn.Password.assign(options.SignIn.Password.size(), u'\0');
+    WipeText(options.SignIn.Password);
     frame.show();
     if (!options.Snapshot.isEmpty())
         QTimer::singleShot(0, &frame, [&frame, &options] {

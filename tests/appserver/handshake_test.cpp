@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 
 namespace {
@@ -49,6 +51,33 @@ TEST(Handshake, ServesOnAUnixSocketToo) {
   EXPECT_EQ(client.open("DtsPTemporal", "select 1").rowCount(), 1u);
   server.stop();
   EXPECT_FALSE(std::filesystem::exists(socket.substr(5))) << "the socket file goes with the server";
+}
+
+TEST(Handshake, AUnixSocketIsForOwnerAndGroupAndReplacesOnlyAnOldSocket) {
+  TestServer server;
+  server.stop();
+  const auto path = server.directory() / "zvexlora.sock";
+  const std::string socket = "unix:" + path.string();
+
+  std::ofstream(path) << "no es un socket";
+  EXPECT_THROW(server.start(socket), std::runtime_error);
+  EXPECT_EQ(server.scalar("select 1"), "1");
+  std::ifstream kept(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "no es un socket");
+  std::filesystem::remove(path);
+
+  server.start(socket);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::group_write);
+  appserver::ServerProcess second;
+  EXPECT_THROW(second.start(appserver::siblingProgram("zvexlora-server"), server.databasePath(), socket),
+               std::runtime_error) << "a live server's socket stays";
+  EXPECT_TRUE(server.signedIn().open("DtsPTemporal", "select 1").rowCount() == 1u);
+  server.kill();  // leaves its socket behind
+  ASSERT_TRUE(std::filesystem::is_socket(path));
+  server.start(socket);
+  EXPECT_TRUE(server.signedIn().open("DtsPTemporal", "select 1").rowCount() == 1u) << "an old socket is replaced";
 }
 
 TEST(SignIn, NothingIsServedBeforeASuccessfulSignIn) {

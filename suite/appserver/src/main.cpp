@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -87,16 +88,25 @@ std::string programDir() {
   return ec ? std::filesystem::current_path().string() : self.parent_path().string();
 }
 
+// Read once, then gone from the environment and from the memory that held it.
+std::string takeDemoPassword() {
+  char* value = std::getenv(appserver::kDemoPasswordVariable);
+  if (!value) return appserver::kDefaultDemoPassword;
+  std::string password = value;
+  explicit_bzero(value, password.size());
+  unsetenv(appserver::kDemoPasswordVariable);
+  return password;
+}
+
 void prepareDatabase(const Options& o) {
   appserver::Database db(o.server.databasePath, o.init || o.demo);
   if (o.init) appserver::createSchema(db);
   if (o.demo) {
     if (!appserver::hasSchema(db)) appserver::createSchema(db);
-    const char* password = std::getenv(appserver::kDemoPasswordVariable);
+    const std::string password = takeDemoPassword();
     const auto db_path = std::filesystem::absolute(o.server.databasePath);
     const auto links = db_path.parent_path() / (db_path.stem().string() + "-programas");
-    appserver::fillDemoData(db, programDir(), password ? password : appserver::kDefaultDemoPassword,
-                            links.string());
+    appserver::fillDemoData(db, programDir(), password, links.string());
     appserver::logLine("demonstration data written; user " + std::string(appserver::kDemoUser));
   }
   if (!appserver::hasSchema(db))

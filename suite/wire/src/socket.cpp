@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -67,14 +68,31 @@ Fd connectUnix(const Address& a) {
   return fd;
 }
 
+// A socket file left by an earlier run would make bind fail, so it goes; anything else at
+// that path (a file, a folder, a socket a live server answers on) stays and stops the start.
+void removeOldSocket(const Address& a, const sockaddr_un& sa) {
+  struct stat info {};
+  if (::lstat(a.path.c_str(), &info) != 0) return;
+  if (!S_ISSOCK(info.st_mode)) throw Error("No se pudo escuchar en " + a.text() + ": la ruta existe y no es un socket");
+  Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (probe && ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+    throw Error("No se pudo escuchar en " + a.text() + ": otro servidor atiende en ese socket");
+  ::unlink(a.path.c_str());
+}
+
+// Owner and group may connect, nobody else: the socket is made with those rights, not
+// opened wide and narrowed after.
 Fd listenUnix(const Address& a) {
   const sockaddr_un sa = unixAddress(a.path);
   Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) throw Error("socket: " + systemError());
-  // A socket file left by an earlier run would make bind fail.
-  ::unlink(a.path.c_str());
-  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 ||
-      ::listen(fd.get(), 64) != 0)
+  removeOldSocket(a, sa);
+  const mode_t previous = ::umask(0117);
+  const int bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+  const int bindErrno = errno;
+  ::umask(previous);
+  errno = bindErrno;
+  if (bound != 0 || ::chmod(a.path.c_str(), 0660) != 0 || ::listen(fd.get(), 64) != 0)
     throw Error("No se pudo escuchar en " + a.text() + ": " + systemError());
   return fd;
 }
@@ -124,6 +142,23 @@ std::string Address::text() const {
   if (isUnix) return "unix:" + path;
   if (host.find(':') != std::string::npos) return "[" + host + "]:" + port;
   return host + ":" + port;
+}
+
+bool isLocal(const Address& a) {
+  if (a.isUnix) return true;
+  const AddrInfoPtr list = resolve(a, false);
+  for (addrinfo* ai = list.get(); ai; ai = ai->ai_next) {
+    if (ai->ai_family == AF_INET) {
+      const auto* in = reinterpret_cast<const sockaddr_in*>(ai->ai_addr);
+      if ((ntohl(in->sin_addr.s_addr) >> 24) != 127) return false;
+    } else if (ai->ai_family == AF_INET6) {
+      const auto* in6 = reinterpret_cast<const sockaddr_in6*>(ai->ai_addr);
+      if (!IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr)) return false;
+    } else {
+      return false;
+    }
+  }
+  return list != nullptr;
 }
 
 Fd connectTo(const Address& a) {

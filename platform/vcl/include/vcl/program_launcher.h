@@ -14,13 +14,29 @@ public:
 };
 
 // Starts the program detached, never through a shell, so no argument is ever read as a
-// command. A missing or non-executable program is reported through the dialog seam.
+// command. Only an absolute path whose real file lies under the programs folder runs, and
+// the file run is that real one, so a link or a later rename cannot swap it; the child gets
+// the environment without the suite's own variables (PRUVIA_*). Anything else is reported
+// through the dialog seam.
 class TQtProgramLauncher : public TProgramLauncher {
 public:
+    // programsFolder empty: the folder of the running program.
+    explicit TQtProgramLauncher(UnicodeString programsFolder = {});
     void Open(const UnicodeString& path, const std::vector<UnicodeString>& args) override;
+
+private:
+    UnicodeString folder_;
 };
 
 namespace vcl {
-// The Spanish message for a program that cannot be started, empty when it can.
-UnicodeString ProgramProblem(const UnicodeString& path);
+// What the launcher runs for a path: the real file, or the Spanish message that stops it.
+struct ProgramCheck {
+    UnicodeString Program;  // the resolved file, empty when refused
+    UnicodeString Problem;
+};
+ProgramCheck CheckProgram(const UnicodeString& path, const UnicodeString& programsFolder);
+// This process's environment as "NAME=value" lines, without the suite's own variables.
+std::vector<UnicodeString> ChildEnvironment();
+// The folder of the running program.
+UnicodeString OwnFolder();
 }  // namespace vcl

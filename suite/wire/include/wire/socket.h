@@ -37,9 +37,14 @@ struct Address {
   std::string text() const;
 };
 
+// A Unix socket, or a host whose every address is a loopback one (127.0.0.0/8, ::1).
+// Throws Error when the host does not resolve.
+bool isLocal(const Address& address);
+
 // Throws ConnectionError with a Spanish message naming the address.
 Fd connectTo(const Address& address);
-// Throws Error.
+// Throws Error. A Unix socket is made with mode 0660 and replaces only a socket that no
+// server answers on.
 Fd listenOn(const Address& address);
 // The address a listening socket is bound to, in the form parse() reads (the real port
 // when port 0 was asked for).
