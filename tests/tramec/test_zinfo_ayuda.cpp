@@ -136,6 +136,7 @@ TEST_F(InfoHelpTest, AMissingOrNonExecutableProgramIsASpanishMessage)
     QFile file(plain);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
+    auto previous = Application->SetPrograms(std::make_unique<TQtProgramLauncher>(fromQString(dir.path())));
     const UnicodeString missing = fromQString(dir.filePath("ZNoExiste"));
     Variant array = VarArrayCreate(0, 1);
     array[0] = Variant::OleStr(missing);
@@ -149,6 +150,7 @@ TEST_F(InfoHelpTest, AMissingOrNonExecutableProgramIsASpanishMessage)
     EXPECT_EQ(dialogs->Messages[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(dialogs->Messages[1].Text,
               u"El programa relacionado no es ejecutable: " + fromQString(plain));
+    Application->SetPrograms(std::move(previous));
 }
 
 TEST_F(InfoHelpTest, TheRelatedProgramGetsEachPairAsOneArgumentAndKnowsItsKey)
