@@ -9,8 +9,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
+
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -61,6 +71,102 @@ inline void RunEmployeeLookups(benchmark::State& state, wire::Client& client) {
     benchmark::DoNotOptimize(packet);
   }
 }
+
+// A figure of this process from /proc/self/status, in bytes ("VmRSS", "VmHWM").
+inline std::int64_t StatusBytes(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) return std::atoll(line.c_str() + key.size() + 1) * 1024;
+  return 0;
+}
+
+// Starts the peak (VmHWM) again from the memory in use now.
+inline void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Another process at the end of a loopback TCP connection, for the bare cost of moving bytes
+// between two processes: each message carries how many bytes it has and how many to answer
+// with, and the peer answers once it has them all. Several connections are served at once.
+class LoopbackPeer {
+ public:
+  LoopbackPeer() {
+    const auto any = wire::Address::parse("127.0.0.1:0");
+    wire::Fd listener = wire::listenOn(any);
+    address_ = wire::boundAddress(listener.get(), any);
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) serve(std::move(listener));
+  }
+  ~LoopbackPeer() {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+  // A connection of this process to the peer.
+  wire::Fd connect() const {
+    wire::Fd fd = wire::connectTo(wire::Address::parse(address_));
+    wire::setNoDelay(fd.get());
+    return fd;
+  }
+
+  // Sends bytes and waits for the answer of answerBytes.
+  static void roundTrip(int fd, std::uint64_t bytes, std::uint64_t answerBytes) {
+    static const std::string chunk(1 << 20, 'x');
+    std::uint64_t head[2] = {bytes, answerBytes};
+    std::string first(reinterpret_cast<const char*>(head), sizeof head);
+    const std::uint64_t inFirst = std::min<std::uint64_t>(bytes, 64 * 1024);
+    first.append(chunk, 0, inFirst);
+    wire::sendAll(fd, first);  // a small message goes in one segment, as a request does
+    for (std::uint64_t sent = inFirst; sent < bytes;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes - sent, chunk.size()));
+      wire::sendAll(fd, std::string_view(chunk.data(), n));
+      sent += n;
+    }
+    receiveExactly(fd, answerBytes);
+  }
+
+ private:
+  static bool receiveExactly(int fd, std::uint64_t bytes, char* into = nullptr) {
+    static thread_local std::string buffer(1 << 20, '\0');
+    std::uint64_t got = 0;
+    while (got < bytes) {
+      const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(bytes - got, buffer.size()));
+      const std::size_t n = wire::receiveSome(fd, into ? into + got : buffer.data(), room);
+      if (n == 0) return false;
+      got += n;
+    }
+    return true;
+  }
+
+  [[noreturn]] static void serve(wire::Fd listener) {
+    std::signal(SIGCHLD, SIG_IGN);  // connections' processes are reaped by the system
+    for (;;) {
+      wire::Fd peer(::accept(listener.get(), nullptr, nullptr));
+      if (!peer) continue;
+      if (::fork() != 0) continue;
+      wire::setNoDelay(peer.get());
+      try {
+        std::string answer;
+        for (;;) {
+          std::uint64_t head[2];
+          if (!receiveExactly(peer.get(), sizeof head, reinterpret_cast<char*>(head))) break;
+          if (!receiveExactly(peer.get(), head[0])) break;
+          answer.resize(static_cast<std::size_t>(head[1]), 'a');
+          wire::sendAll(peer.get(), answer);
+        }
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+  }
+
+  std::string address_;
+  pid_t pid_ = -1;
+};
 
 // Shows the usual table on standard error and keeps each benchmark's median time, in the
 // benchmark's own unit, by its function name.

@@ -55,6 +55,7 @@ std::string Client::receiveFrame() {
       lost("Se perdió la conexión con el servidor de aplicaciones en " + address_ +
            ": el servidor cerró la conexión");
     reader_.feed(buffer.data(), n);
+    received_ += n;
   }
 }
 

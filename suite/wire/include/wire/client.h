@@ -71,6 +71,8 @@ class Client {
   std::uint64_t requestCount() const { return requests_; }
   // Frames of the last answer or delta.
   std::size_t lastFrameCount() const { return frames_; }
+  // Bytes received since the client was made, frame prefixes included.
+  std::uint64_t receivedBytes() const { return received_; }
 
   // Where deltas are cut into frames (at most kMaxRequestSize), and the largest answer
   // frame taken (at most kMaxFrameSize); both count bytes of a frame's body.
@@ -95,6 +97,7 @@ class Client {
   std::string address_;
   std::uint64_t requests_ = 0;
   std::size_t frames_ = 0;
+  std::uint64_t received_ = 0;
 };
 
 }  // namespace wire
