@@ -1,121 +1,182 @@
-// One name lookup through the application server, against its two unavoidable parts
-// measured alone in the same run: the same prepared lookup on SQLite in this process, and a
-// bare loopback request and answer of the same sizes. The ratio is what the server's own
-// work (decoding, binding, encoding, its thread) costs on top.
+// One name lookup as the window makes it (its client dataset closed, given its parameters and
+// opened through the server), against its two unavoidable parts: the same prepared lookup on
+// SQLite in this process and a loopback request and answer of the same sizes with another
+// process. The three run interleaved, one of each per iteration, on wall time, so a busy
+// stretch of the machine weighs on all of them alike. Then sixteen clients at once against
+// sixteen loopback ping-pongs at once.
 
 #include "appserver/server_process.h"
 #include "bench_support.h"
+#include "db/client_dataset.h"
+#include "rtl/sysutils.h"
+#include "tramec/sdcom_connection.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <iostream>
-#include <sys/socket.h>
 #include <thread>
 
 namespace {
 
-constexpr double kGoal = 2.0;
+using Clock = std::chrono::steady_clock;
 
-// Answers every request of requestSize bytes with answerSize bytes, as fast as loopback allows.
-class LoopbackPeer {
- public:
-  LoopbackPeer(std::size_t requestSize, std::size_t answerSize)
-      : listener_(wire::listenOn(wire::Address::parse("127.0.0.1:0"))) {
-    address_ = wire::boundAddress(listener_.get(), wire::Address::parse("127.0.0.1:0"));
-    thread_ = std::thread([this, requestSize, answerSize] {
-      wire::Fd peer(::accept(listener_.get(), nullptr, nullptr));
-      wire::setNoDelay(peer.get());
-      std::string request(requestSize, '\0');
-      const std::string answer(answerSize, 'x');
-      for (;;) {
-        std::size_t got = 0;
-        while (got < requestSize) {
-          const std::size_t n = wire::receiveSome(peer.get(), request.data() + got, requestSize - got);
-          if (n == 0) return;
-          got += n;
-        }
-        wire::sendAll(peer.get(), answer);
-      }
-    });
-  }
-  ~LoopbackPeer() { thread_.join(); }
-  const std::string& address() const { return address_; }
-
- private:
-  wire::Fd listener_;
-  std::string address_;
-  std::thread thread_;
-};
+constexpr int kClients = 16;
+constexpr auto kConcurrentStretch = std::chrono::milliseconds(1500);
 
 const std::string& kLookup = bench::kEmployeeLookup;
 const std::vector<wire::Param>& kParams = bench::kEmployeeLookupParams;
 
-struct Fixture {
-  bench::DemoDatabase database;
-  appserver::ServerProcess server;
-  wire::Client client;
-  std::size_t requestSize = 0;
-  std::size_t answerSize = 0;
-
-  Fixture() {
-    server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-    client.connect(server.address());
+wire::Client signedInClient(const std::string& address)
+{
+    wire::Client client(address);
     client.hello();
     client.signIn(appserver::kDemoUser, appserver::kDefaultDemoPassword);
-    requestSize = wire::encodeRequest(wire::OpenRequest{"DtsPBiEmple", kLookup, kParams}).size();
-    wire::Writer packet;
-    wire::writeDataPacket(packet, client.open("DtsPBiEmple", kLookup, kParams));
-    answerSize = 5 + packet.size();
-  }
+    return client;
+}
+
+struct Fixture {
+    bench::DemoDatabase database;
+    appserver::ServerProcess server;
+    SDCOMConnection connection{nullptr};
+    TClientDataSet employee{nullptr};
+    bench::LoopbackPeer peer;
+    std::size_t requestSize = 0;
+    std::size_t answerSize = 0;
+
+    Fixture()
+    {
+        server.start(appserver::siblingProgram("zvexlora-server"), database.path());
+        connection.ServerGUID = Utf8ToUnicode(wire::kServerGuid);
+        connection.ServerName = Utf8ToUnicode(wire::kProgramId);
+        connection.Open(Utf8ToUnicode(server.address()), u"tcp", Utf8ToUnicode(appserver::kDemoUser),
+                        Utf8ToUnicode(appserver::kDefaultDemoPassword));
+        employee.ProviderName = u"DtsPBiEmple";
+        employee.SetRemoteServer(&connection);
+        employee.SetCommandText(Utf8ToUnicode(kLookup));
+        employee.Params.CreateParam(ftSmallint, u"codempr", ptInput);
+        employee.Params.CreateParam(ftFloat, u"codempl", ptInput);
+        requestSize = wire::encodeRequest(wire::OpenRequest{"DtsPBiEmple", kLookup, kParams}).size();
+        wire::Client client = signedInClient(server.address());
+        const std::uint64_t before = client.receivedBytes();
+        client.open("DtsPBiEmple", kLookup, kParams);
+        answerSize = client.receivedBytes() - before;
+    }
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
 }
 
-void BM_LookupThroughServer(benchmark::State& state) {
-  bench::RunEmployeeLookups(state, fixture().client);
+// The window's road: the auxiliary dataset re-queried with the row's codes.
+bool lookUpThroughDataset(TClientDataSet& ds)
+{
+    ds.Close();
+    ds.Params[0].SetAsSmallInt(1);
+    ds.Params[1].SetAsFloat(1003.0);
+    ds.Open();
+    return ds.RecordCount() == 1 && !ds.FieldByName(u"nom_empl").AsString().empty();
 }
 
-void BM_LookupInProcess(benchmark::State& state) {
-  appserver::Database db(fixture().database.path(), false);
-  sqlite3_stmt* s = db.statement(kLookup);
-  for (auto _ : state) {
-    appserver::StatementUse use(s);
-    sqlite3_bind_int(s, 1, 1);
-    sqlite3_bind_double(s, 2, 1003.0);
-    if (sqlite3_step(s) != SQLITE_ROW) state.SkipWithError("the lookup found no employee");
-    for (int c = 0; c < 3; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-  }
+std::vector<double> gRatios;
+
+void BM_LookupInterleaved(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    appserver::Database db(f.database.path(), false);
+    sqlite3_stmt* s = db.statement(kLookup);
+    wire::Fd pingPong = f.peer.connect();
+    Clock::duration throughDataset{}, inProcess{}, loopback{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!lookUpThroughDataset(f.employee)) state.SkipWithError("the lookup found no employee");
+        const auto t1 = Clock::now();
+        {
+            appserver::StatementUse use(s);
+            sqlite3_bind_int(s, 1, 1);
+            sqlite3_bind_double(s, 2, 1003.0);
+            if (sqlite3_step(s) != SQLITE_ROW) state.SkipWithError("the lookup found no employee");
+            for (int c = 0; c < 3; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        }
+        const auto t2 = Clock::now();
+        bench::LoopbackPeer::roundTrip(pingPong.get(), f.requestSize, f.answerSize);
+        const auto t3 = Clock::now();
+        throughDataset += t1 - t0;
+        inProcess += t2 - t1;
+        loopback += t3 - t2;
+    }
+    gRatios.push_back(std::chrono::duration<double>(throughDataset).count() /
+                      std::chrono::duration<double>(inProcess + loopback).count());
 }
 
-void BM_LoopbackRoundTrip(benchmark::State& state) {
-  const Fixture& f = fixture();
-  LoopbackPeer peer(f.requestSize, f.answerSize);
-  wire::Fd fd = wire::connectTo(wire::Address::parse(peer.address()));
-  const std::string request(f.requestSize, 'r');
-  std::string answer(f.answerSize, '\0');
-  for (auto _ : state) {
-    wire::sendAll(fd.get(), request);
-    std::size_t got = 0;
-    while (got < f.answerSize) got += wire::receiveSome(fd.get(), answer.data() + got, f.answerSize - got);
-  }
+// Lookups (or ping-pongs) that kClients threads complete in a stretch of time, each on a
+// connection of its own.
+template <class Connect, class RoundTrip>
+double perSecond(Connect connect, RoundTrip roundTrip)
+{
+    std::atomic<bool> go{false}, stop{false};
+    std::atomic<int> ready{0};
+    std::atomic<long> done{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) {
+        threads.emplace_back([&] {
+            auto connection = connect();  // signing in is no part of the stretch
+            ++ready;
+            while (!go) std::this_thread::yield();
+            long mine = 0;
+            while (!stop) {
+                roundTrip(connection);
+                ++mine;
+            }
+            done += mine;
+        });
+    }
+    while (ready < kClients) std::this_thread::yield();
+    const auto start = Clock::now();
+    go = true;
+    std::this_thread::sleep_for(kConcurrentStretch);
+    stop = true;
+    for (auto& t : threads) t.join();
+    return static_cast<double>(done) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Medians of several short runs: one noisy stretch of a busy machine moves a mean, not them.
-BENCHMARK(BM_LookupThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LookupInProcess)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+double gServerRate = 0, gLoopbackRate = 0;
+
+void BM_ConcurrentClients(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        gServerRate += perSecond([&] { return signedInClient(f.server.address()); },
+                                 [](wire::Client& c) {
+                                     if (c.open("DtsPBiEmple", kLookup, kParams).rowCount() != 1)
+                                         throw std::runtime_error("the lookup found no employee");
+                                 });
+        gLoopbackRate += perSecond([&] { return f.peer.connect(); },
+                                   [&](wire::Fd& fd) {
+                                       bench::LoopbackPeer::roundTrip(fd.get(), f.requestSize, f.answerSize);
+                                   });
+    }
+}
+
+BENCHMARK(BM_LookupInterleaved)->Unit(benchmark::kMicrosecond)->Iterations(4000)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConcurrentClients)->Unit(benchmark::kMillisecond)->Iterations(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  auto t = bench::RunBenchmarks(argc, argv);
-  const double baseline = t["BM_LookupInProcess"] + t["BM_LoopbackRoundTrip"];
-  if (t.count("BM_LookupThroughServer") == 0 || baseline <= 0) {
-    std::cerr << "lookup: a benchmark did not run\n";
-    return 1;
-  }
-  std::printf("ratio lookup %.2f goal <= %.0f\n", t["BM_LookupThroughServer"] / baseline, kGoal);
-  fixture().server.stop();
-  return 0;
+int main(int argc, char** argv)
+{
+    bench::RunBenchmarks(argc, argv);
+    if (gRatios.empty() || gLoopbackRate <= 0) {
+        std::cerr << "lookup: a benchmark did not run\n";
+        return 1;
+    }
+    std::sort(gRatios.begin(), gRatios.end());
+    std::fprintf(stderr, "lookupconc: %.0f lookups/s through the server, %.0f ping-pongs/s, %d clients\n",
+                 gServerRate / 3, gLoopbackRate / 3, kClients);
+    std::printf("ratio lookup %.2f goal <= 1.3\n", gRatios[gRatios.size() / 2]);
+    std::printf("ratio lookupconc %.2f goal >= 0.5\n", gServerRate / gLoopbackRate);
+    fixture().server.stop();
+    return 0;
 }

@@ -6,6 +6,8 @@
 #include "appserver/schema.h"
 #include "appserver/server.h"
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -117,6 +119,8 @@ void prepareDatabase(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Counting every allocation takes one mutex for all the connections' threads.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   Options options;
   try {
     if (!parse(argc, argv, options)) {
