@@ -1,12 +1,15 @@
 // The calculated name fields of 10,000 movement rows that carry all seven codes, each row
-// computed with its seven requests, against seven single name lookups through the server per
-// row measured in the same run. The ratio is what the data module costs per row beyond its
-// requests (datasets closed and opened, packets decoded, the level walk).
+// computed with its seven requests through the server, against what a row's names cannot do
+// without, measured in the same run: the same seven lookups (the very texts and values the
+// data module sent) run on SQLite in this process, plus one loopback round trip per row with
+// another process.
 
 #include "appserver/server_process.h"
 #include "basilon/dtm_gn_libre.h"
 #include "basilon/globals.h"
+#include "appserver/query_runner.h"
 #include "bench_support.h"
+#include "db/params.h"
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
 #include "vcl/application.h"
@@ -18,7 +21,7 @@
 
 namespace {
 
-constexpr double kGoal = 1.2;
+constexpr double kGoal = 2.0;
 constexpr int kRows = 10000;
 constexpr int kRequestsPerRow = 7;
 
@@ -96,18 +99,73 @@ class Module {
   uint64_t requests() const { return FrmVexlora->DCOMCnction->RequestCount(); }
 };
 
+// Passes the module's requests on to the connection and keeps the text and values of each.
+class RecordingServer : public IAppServer {
+ public:
+  struct Request {
+    std::string text;
+    std::vector<wire::Param> params;
+  };
+
+  explicit RecordingServer(IAppServer& next) : next_(next) {}
+  TDataPacket GetRecords(const UnicodeString& provider, const UnicodeString& text,
+                         const TParams& params) override {
+    Request r{UnicodeToUtf8(text), {}};
+    for (const TParam& p : params) r.params.push_back({UnicodeToUtf8(p.Name), wire::FieldType::Unknown, toWire(p.Value())});
+    requests.push_back(std::move(r));
+    return next_.GetRecords(provider, text, params);
+  }
+  using IAppServer::ApplyUpdates;
+  TApplyResult ApplyUpdates(const UnicodeString& provider, const TDeltaSource& delta, int maxErrors) override {
+    return next_.ApplyUpdates(provider, delta, maxErrors);
+  }
+
+  std::vector<Request> requests;
+
+ private:
+  static wire::Value toWire(const Variant& v) {
+    switch (v.Type() & varTypeMask) {
+      case varEmpty:
+      case varNull: return wire::Value::null();
+      case varSmallint:
+      case varInteger:
+      case varInt64: return wire::Value(static_cast<std::int32_t>(v.AsInt64()));
+      case varDouble: return wire::Value(v.AsFloat());
+      default: return wire::Value(UnicodeToUtf8(v.AsString()));
+    }
+  }
+  IAppServer& next_;
+};
+
+// The texts and values of one pass over the rows, as the module sent them.
+std::vector<RecordingServer::Request> recordOnePass() {
+  RecordingServer recorder(*FrmVexlora->DCOMCnction);
+  std::vector<std::pair<SClientDataSet*, UnicodeString>> names;
+  for (int i = 0; i < DtmVexlora->ComponentCount(); ++i) {
+    auto* ds = dynamic_cast<SClientDataSet*>(DtmVexlora->Components(i));
+    if (!ds || ds == DtmVexlora->QryVexlora) continue;
+    names.emplace_back(ds, ds->RemoteServerPath);
+    ds->RemoteServerPath.clear();
+    ds->SetRemoteServer(&recorder);
+  }
+  SClientDataSet& rows = *DtmVexlora->QryVexlora;
+  rows.First();
+  while (rows.RecNo() < kRows) rows.Next();
+  for (auto& [ds, path] : names) ds->RemoteServerPath = path;
+  return std::move(recorder.requests);
+}
+
 struct Fixture {
   bench::DemoDatabase database{kRowsSql};
   appserver::ServerProcess server;
-  wire::Client client;
   std::unique_ptr<Module> module;
+  std::vector<RecordingServer::Request> requests;
+  bench::LoopbackPeer peer;
 
   Fixture() {
     server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-    client.connect(server.address());
-    client.hello();
-    client.signIn(appserver::kDemoUser, appserver::kDefaultDemoPassword);
     module = std::make_unique<Module>(server.address());
+    requests = recordOnePass();
   }
 };
 
@@ -131,13 +189,34 @@ void BM_CalcRows(benchmark::State& state) {
   }
 }
 
-void BM_LookupThroughServer(benchmark::State& state) {
-  bench::RunEmployeeLookups(state, fixture().client);
+// Every recorded lookup on the server's own code for binding, every row stepped and read.
+void BM_LookupsInProcess(benchmark::State& state) {
+  const auto& requests = fixture().requests;
+  if (requests.size() != static_cast<std::size_t>(kRows) * kRequestsPerRow)
+    state.SkipWithError("the recorded pass did not make seven requests a row");
+  appserver::Database db(fixture().database.path(), false);
+  for (auto _ : state) {
+    for (const auto& r : requests) {
+      sqlite3_stmt* s = db.readOnlyStatement(r.text);
+      appserver::StatementUse use(s);
+      appserver::bindParams(s, r.params);
+      while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+    }
+  }
+}
+
+// One request and answer of a name lookup's sizes per row.
+void BM_RoundTripPerRow(benchmark::State& state) {
+  wire::Fd fd = fixture().peer.connect();
+  for (auto _ : state)
+    for (int r = 0; r < kRows; ++r) bench::LoopbackPeer::roundTrip(fd.get(), 250, 120);
 }
 
 // Medians of several runs: one noisy stretch of a busy machine moves a mean, not them.
 BENCHMARK(BM_CalcRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LookupThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupsInProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundTripPerRow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -147,14 +226,14 @@ int main(int argc, char** argv) {
   auto t = bench::RunBenchmarks(argc, argv);
   // The module's forms go before the application object that owns them.
   fixture().module.reset();
-  if (t.count("BM_CalcRows") == 0 || t.count("BM_LookupThroughServer") == 0) {
+  const double baseline = t["BM_LookupsInProcess"] + t["BM_RoundTripPerRow"];
+  if (t.count("BM_CalcRows") == 0 || t["BM_LookupsInProcess"] <= 0 || t["BM_RoundTripPerRow"] <= 0) {
     std::cerr << "calcrow: a benchmark did not run\n";
     return 1;
   }
-  // Both in their own units: milliseconds for a pass of the rows, microseconds for a lookup.
-  const double perRowMicros = t["BM_CalcRows"] * 1000.0 / kRows;
-  const double baselineMicros = kRequestsPerRow * t["BM_LookupThroughServer"];
-  std::printf("ratio calcrow %.2f goal <= %.1f\n", perRowMicros / baselineMicros, kGoal);
+  std::fprintf(stderr, "calcrow: %.0f ms for the rows; lookups in process %.0f ms + a round trip a row %.0f ms\n",
+               t["BM_CalcRows"], t["BM_LookupsInProcess"], t["BM_RoundTripPerRow"]);
+  std::printf("ratio calcrow %.2f goal <= %.0f\n", t["BM_CalcRows"] / baseline, kGoal);
   fixture().server.stop();
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build. Each prints its own lines
 #   ratio NAME VALUE goal <= LIMIT
-# on standard output; its detailed table goes to BUILD/bench-NAME.log.
+# (or "goal >= LIMIT" for a figure that must not fall below its limit) on standard output;
+# its detailed table goes to BUILD/bench-NAME.log.
 set -uo pipefail
 build="${1:-build}"
 bin="$build/bin"
@@ -27,6 +28,6 @@ for program in "${programs[@]}"; do
 done
 
 # Summary: how many goals the run met.
-printf '%s\n' "${lines[@]}" | awk '$1 == "ratio" { n++; if ($3 + 0 <= $6 + 0) met++ }
+printf '%s\n' "${lines[@]}" | awk '$1 == "ratio" { n++; if ($5 == ">=" ? $3 + 0 >= $6 + 0 : $3 + 0 <= $6 + 0) met++ }
   END { if (n) printf "goals met: %d of %d\n", met, n }'
 exit $status

@@ -1,7 +1,8 @@
-// The maintenance window's first screen over 100,000 movement records (the rows, and the
-// names of the rows in the grid's view) against opening the movements alone, with nothing
-// bound to them, in the same run. The grid reads only the rows it shows, so the ratio stays
-// near one however many records there are.
+// The maintenance window's first screen over 1,000,000 movement records, painted (the rows,
+// the names of the rows in the grid's view, the grid drawn) against opening the movements
+// alone, with nothing bound to them, in the same run. The grid reads only the rows it shows,
+// so the ratio stays near one however many records there are. Then the scroll bar dragged
+// to the middle and to the end, each move painted.
 
 #include "appserver/server_process.h"
 #include "bench_support.h"
@@ -10,6 +11,11 @@
 #include "module_load.h"
 #include "vcl/application.h"
 
+#include <QImage>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QWidget>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -17,15 +23,15 @@
 
 namespace {
 
-constexpr double kGoal = 1.5;
-constexpr int kRows = 100000;
+constexpr double kGoal = 1.2;
+constexpr int kRows = 1000000;
 
 const char* const kRowsSql = R"sql(
 DELETE FROM NM_MOVDE;
 INSERT INTO NM_MOVDE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, FEC_PROC, TIP_APLI, COD_EMPL,
                       COD_CONC, TIP_NOMI, COD_CUEN, COD_CCOS, COD_UNES, COD_NIVE, NIT_TERC,
                       VAL_TRAN, NAT_TRAN, OBS_ERVA, TIP_REGI, TIP_CCOS)
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)
 SELECT 'DEMO', '2026-01-15 08:30:00', 'A', 1, '2026-01-31 00:00:00', 'N',
        CASE i % 3 WHEN 0 THEN 1001 WHEN 1 THEN 1003 ELSE 1005 END, 1, 'N', '510506', 100, 1,
        10, 900123, 1000 + i, 'D', 'Movimiento de medida', 'P', 1
@@ -77,13 +83,36 @@ SClientDataSet& movements()
     return *DtmVexlora->QryVexlora;
 }
 
+// Draws the whole window as the screen would show it.
+void paint()
+{
+    QImage image = FrmVexlora->Widget()->grab().toImage();
+    benchmark::DoNotOptimize(image.bits());
+}
+
 void BM_FirstScreen(benchmark::State& state)
 {
     fixture();
     for (auto _ : state) {
         movements().Close();
         movements().Open();
+        paint();
         if (movements().RecordCount() != kRows) state.SkipWithError("unexpected row count");
+    }
+}
+
+// The scroll bar dragged to the middle, then to the last record, each move painted.
+void BM_ScrollBarDrags(benchmark::State& state)
+{
+    fixture();
+    QScrollBar* bar = FrmVexlora->DBGFrm->ScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->maximum() / 2);
+        paint();
+        bar->setValue(bar->maximum());
+        paint();
+        if (movements().RecNo() != kRows) state.SkipWithError("the scroll bar did not reach the last record");
+        bar->setValue(0);
     }
 }
 
@@ -100,6 +129,7 @@ void BM_OpenAlone(benchmark::State& state)
 
 BENCHMARK(BM_FirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollBarDrags)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -110,10 +140,12 @@ int main(int argc, char** argv)
     auto t = bench::RunBenchmarks(argc, argv);
     DescargarModulo();  // while the application object that owns the forms still exists
     if (t.count("BM_FirstScreen") == 0 || t["BM_OpenAlone"] <= 0) {
-        std::cerr << "window100k: a benchmark did not run\n";
+        std::cerr << "firstscreen: a benchmark did not run\n";
         return 1;
     }
-    std::printf("ratio window100k %.2f goal <= %.1f\n", t["BM_FirstScreen"] / t["BM_OpenAlone"],
+    std::fprintf(stderr, "firstscreen: %.0f ms painted, %.0f ms opened alone; two scroll-bar drags %.1f ms\n",
+                 t["BM_FirstScreen"], t["BM_OpenAlone"], t["BM_ScrollBarDrags"]);
+    std::printf("ratio firstscreen %.2f goal <= %.1f\n", t["BM_FirstScreen"] / t["BM_OpenAlone"],
                 kGoal);
     return 0;
 }
