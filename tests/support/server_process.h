@@ -12,7 +12,7 @@ public:
     struct Options {
         bool Demo = true;                 // fill the database with the demo data
         std::vector<std::string> SqlFixtures;  // run once the server has made the schema
-        std::vector<std::string> Settings;     // more options of the server
+        std::vector<std::string> Settings = {};  // more options of the server
     };
 
     ServerProcess();
