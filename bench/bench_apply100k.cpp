@@ -6,6 +6,7 @@
 
 #include "appserver/delta_applier.h"
 #include "appserver/server_process.h"
+#include "bench_dataset.h"
 #include "bench_support.h"
 #include "db/client_dataset.h"
 #include "rtl/sysutils.h"
@@ -19,32 +20,8 @@
 namespace {
 
 constexpr int kRows = 100000;
-const std::string kQuery = "SELECT * FROM NM_MOVDE WHERE COD_EMPR = 9";
+const std::string& kQuery = bench::kCompanyNineQuery;
 
-const char* const kRowsSql = R"sql(
-INSERT INTO NM_MOVDE
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
-SELECT 'DEMO', '2026-01-15 08:30:00', 'A', 9,
-       printf('2026-%02d-%02d 00:00:00', 1 + i % 12, 1 + i % 28), 'N', 1000 + i % 5000, 101,
-       'N', NULL, '510506', 3, 2, 100, 900123, 1000.0 + i, 'D', 'Movimiento de medida', 'P',
-       'GER01', 'Gerente General', '01', 2
-FROM n;
-)sql";
-
-void connect(SDCOMConnection& connection, const std::string& address)
-{
-    connection.ServerGUID = Utf8ToUnicode(wire::kServerGuid);
-    connection.ServerName = Utf8ToUnicode(wire::kProgramId);
-    connection.Open(Utf8ToUnicode(address), u"tcp", Utf8ToUnicode(appserver::kDemoUser),
-                    Utf8ToUnicode(appserver::kDefaultDemoPassword));
-}
-
-void bind(TClientDataSet& ds, SDCOMConnection& connection)
-{
-    ds.ProviderName = u"DtsPVexlora";
-    ds.SetRemoteServer(&connection);
-    ds.SetCommandText(Utf8ToUnicode(kQuery));
-}
 
 // Every row's remark changed, as a clerk's edits would leave the change log.
 void editAll(TClientDataSet& ds, const UnicodeString& remark)
@@ -57,14 +34,14 @@ void editAll(TClientDataSet& ds, const UnicodeString& remark)
 }
 
 struct Fixture {
-    bench::DemoDatabase database{kRowsSql};
+    bench::DemoDatabase database{bench::CompanyNineMovementsSql(kRows)};
     appserver::ServerProcess server;
     SDCOMConnection connection{nullptr};
 
     Fixture()
     {
         server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-        connect(connection, server.address());
+        bench::Connect(connection, server.address());
     }
 };
 
@@ -79,7 +56,7 @@ int gRound = 0;
 void BM_ApplyThroughServer(benchmark::State& state)
 {
     TClientDataSet ds(nullptr);
-    bind(ds, fixture().connection);
+    bench::Bind(ds, fixture().connection, u"DtsPVexlora", kQuery);
     ds.Open();
     for (auto _ : state) {
         state.PauseTiming();
@@ -141,9 +118,9 @@ BENCHMARK(BM_LoopbackTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->Re
 int applyMemoryChild(const std::string& address)
 {
     SDCOMConnection connection(nullptr);
-    connect(connection, address);
+    bench::Connect(connection, address);
     TClientDataSet ds(nullptr);
-    bind(ds, connection);
+    bench::Bind(ds, connection, u"DtsPVexlora", kQuery);
     ds.Open();
     editAll(ds, u"medida de memoria");
     if (ds.ChangeCount() != kRows) return 1;
@@ -155,16 +132,6 @@ int applyMemoryChild(const std::string& address)
     return 0;
 }
 
-double applyMemoryGrowth(const char* self)
-{
-    const std::string command = std::string(self) + " --apply-memory " + fixture().server.address();
-    FILE* child = ::popen(command.c_str(), "r");
-    if (!child) return -1;
-    long long growth = -1;
-    if (std::fscanf(child, "%lld", &growth) != 1) growth = -1;
-    return ::pclose(child) == 0 ? static_cast<double>(growth) : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -173,7 +140,7 @@ int main(int argc, char** argv)
     auto t = bench::RunBenchmarks(argc, argv);
     const double apply = t["BM_ApplyThroughServer"];
     const double baseline = t["BM_ApplyInProcess"] + t["BM_LoopbackTransfer"];
-    const double growth = applyMemoryGrowth(argv[0]);
+    const double growth = bench::RunFreshProcess(argv[0], "--apply-memory", fixture().server.address());
     if (apply <= 0 || t["BM_ApplyInProcess"] <= 0 || t["BM_LoopbackTransfer"] <= 0 || growth < 0) {
         std::cerr << "apply100k: a benchmark did not run\n";
         return 1;

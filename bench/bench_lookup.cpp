@@ -6,10 +6,8 @@
 // sixteen loopback ping-pongs at once.
 
 #include "appserver/server_process.h"
+#include "bench_dataset.h"
 #include "bench_support.h"
-#include "db/client_dataset.h"
-#include "rtl/sysutils.h"
-#include "tramec/sdcom_connection.h"
 
 #include <algorithm>
 #include <atomic>
@@ -47,13 +45,8 @@ struct Fixture {
     Fixture()
     {
         server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-        connection.ServerGUID = Utf8ToUnicode(wire::kServerGuid);
-        connection.ServerName = Utf8ToUnicode(wire::kProgramId);
-        connection.Open(Utf8ToUnicode(server.address()), u"tcp", Utf8ToUnicode(appserver::kDemoUser),
-                        Utf8ToUnicode(appserver::kDefaultDemoPassword));
-        employee.ProviderName = u"DtsPBiEmple";
-        employee.SetRemoteServer(&connection);
-        employee.SetCommandText(Utf8ToUnicode(kLookup));
+        bench::Connect(connection, server.address());
+        bench::Bind(employee, connection, u"DtsPBiEmple", kLookup);
         employee.Params.CreateParam(ftSmallint, u"codempr", ptInput);
         employee.Params.CreateParam(ftFloat, u"codempl", ptInput);
         requestSize = wire::encodeRequest(wire::OpenRequest{"DtsPBiEmple", kLookup, kParams}).size();

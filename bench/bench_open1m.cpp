@@ -5,6 +5,7 @@
 // open 300,000 of them, against the rows' own data.
 
 #include "appserver/server_process.h"
+#include "bench_dataset.h"
 #include "bench_support.h"
 #include "rtl/sysutils.h"
 #include "tramec/sdcom_connection.h"
@@ -20,37 +21,12 @@ namespace {
 
 constexpr int kRows = 1000000;
 constexpr int kMemoryRows = 300000;
-const std::string kQuery = "SELECT * FROM NM_MOVDE WHERE COD_EMPR = 9";
+const std::string& kQuery = bench::kCompanyNineQuery;
 const std::string kMemoryQuery = kQuery + " LIMIT " + std::to_string(kMemoryRows);
 
-// The bench's own company, so its rows are all the query reads.
-const char* const kRowsSql = R"sql(
-INSERT INTO NM_MOVDE
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)
-SELECT 'DEMO', '2026-01-15 08:30:00', 'A', 9,
-       printf('2026-%02d-%02d 00:00:00', 1 + i % 12, 1 + i % 28), 'N', 1000 + i % 5000, 101,
-       'N', NULL, '510506', 3, 2, 100, 900123, 1000.0 + i, 'D', 'Movimiento de medida', 'P',
-       'GER01', 'Gerente General', '01', 2
-FROM n;
-)sql";
-
-void connect(SDCOMConnection& connection, const std::string& address)
-{
-    connection.ServerGUID = Utf8ToUnicode(wire::kServerGuid);
-    connection.ServerName = Utf8ToUnicode(wire::kProgramId);
-    connection.Open(Utf8ToUnicode(address), u"tcp", Utf8ToUnicode(appserver::kDemoUser),
-                    Utf8ToUnicode(appserver::kDefaultDemoPassword));
-}
-
-void bind(TClientDataSet& ds, SDCOMConnection& connection, const std::string& query)
-{
-    ds.ProviderName = u"DtsPVexlora";
-    ds.SetRemoteServer(&connection);
-    ds.SetCommandText(Utf8ToUnicode(query));
-}
 
 struct Fixture {
-    bench::DemoDatabase database{kRowsSql};
+    bench::DemoDatabase database{bench::CompanyNineMovementsSql(kRows)};
     appserver::ServerProcess server;
     SDCOMConnection connection{nullptr};
     std::uint64_t answerBytes = 0;
@@ -58,7 +34,7 @@ struct Fixture {
     Fixture()
     {
         server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-        connect(connection, server.address());
+        bench::Connect(connection, server.address());
         wire::Client client(server.address());
         client.hello();
         client.signIn(appserver::kDemoUser, appserver::kDefaultDemoPassword);
@@ -77,7 +53,7 @@ Fixture& fixture()
 void BM_OpenThroughServer(benchmark::State& state)
 {
     TClientDataSet ds(nullptr);
-    bind(ds, fixture().connection, kQuery);
+    bench::Bind(ds, fixture().connection, u"DtsPVexlora", kQuery);
     for (auto _ : state) {
         ds.Open();
         if (ds.RecordCount() != kRows) state.SkipWithError("unexpected row count");
@@ -137,9 +113,9 @@ BENCHMARK(BM_LoopbackTransfer)->Unit(benchmark::kMillisecond)->Iterations(2)->Re
 int openMemoryChild(const std::string& address)
 {
     SDCOMConnection connection(nullptr);
-    connect(connection, address);
+    bench::Connect(connection, address);
     TClientDataSet ds(nullptr);
-    bind(ds, connection, kMemoryQuery);
+    bench::Bind(ds, connection, u"DtsPVexlora", kMemoryQuery);
     bench::ResetPeakMemory();
     const std::int64_t before = bench::StatusBytes("VmRSS");
     ds.Open();
@@ -147,17 +123,6 @@ int openMemoryChild(const std::string& address)
     if (ds.RecordCount() != kMemoryRows) return 1;
     std::printf("%lld\n", static_cast<long long>(peak - before));
     return 0;
-}
-
-// Runs this program again as the fresh process; its growth, or -1.
-double openMemoryGrowth(const char* self)
-{
-    const std::string command = std::string(self) + " --open-memory " + fixture().server.address();
-    FILE* child = ::popen(command.c_str(), "r");
-    if (!child) return -1;
-    long long growth = -1;
-    if (std::fscanf(child, "%lld", &growth) != 1) growth = -1;
-    return ::pclose(child) == 0 ? static_cast<double>(growth) : -1;
 }
 
 double memoryRowsData()
@@ -177,7 +142,7 @@ int main(int argc, char** argv)
     auto t = bench::RunBenchmarks(argc, argv);
     const double open = t["BM_OpenThroughServer"];
     const double baseline = t["BM_StepInProcess"] + t["BM_LoopbackTransfer"];
-    const double growth = openMemoryGrowth(argv[0]);
+    const double growth = bench::RunFreshProcess(argv[0], "--open-memory", fixture().server.address());
     const double data = memoryRowsData();
     if (open <= 0 || t["BM_StepInProcess"] <= 0 || t["BM_LoopbackTransfer"] <= 0 || growth <= 0 || data <= 0) {
         std::cerr << "open1m: a benchmark did not run\n";

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,33 @@ class DemoDatabase {
  private:
   std::filesystem::path dir_;
 };
+
+// count movement records of the bench's own company 9, so a query on it reads only them.
+inline std::string CompanyNineMovementsSql(int count) {
+  return R"sql(
+INSERT INTO NM_MOVDE
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < )sql" +
+         std::to_string(count - 1) + R"sql()
+SELECT 'DEMO', '2026-01-15 08:30:00', 'A', 9,
+       printf('2026-%02d-%02d 00:00:00', 1 + i % 12, 1 + i % 28), 'N', 1000 + i % 5000, 101,
+       'N', NULL, '510506', 3, 2, 100, 900123, 1000.0 + i, 'D', 'Movimiento de medida', 'P',
+       'GER01', 'Gerente General', '01', 2
+FROM n;
+)sql";
+}
+
+inline const std::string kCompanyNineQuery = "SELECT * FROM NM_MOVDE WHERE COD_EMPR = 9";
+
+// Runs this program again as a fresh process, `self MODE ADDRESS`, and returns the number it
+// prints, or -1 when it fails.
+inline double RunFreshProcess(const char* self, const std::string& mode, const std::string& address) {
+  const std::string command = std::string(self) + " " + mode + " " + address;
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return -1;
+  long long figure = -1;
+  if (std::fscanf(child, "%lld", &figure) != 1) figure = -1;
+  return ::pclose(child) == 0 ? static_cast<double>(figure) : -1;
+}
 
 inline const std::string kEmployeeLookup =
     "select nom_empl, ape_empl, cod_inte from bi_emple\r\n"
