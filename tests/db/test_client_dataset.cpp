@@ -156,9 +156,13 @@ TEST_F(ChangeLogTest, AReconcileErrorRaisesTheServersMessageAndKeepsTheChange)
 {
     editRow(1, u"PRIMERO");
     editRow(2, u"SEGUNDO");
-    server.refuse[1] = u"El registro fue modificado por otro usuario";
-    EXPECT_EQ(messageOf<EReconcileError>([&] { ds->ApplyUpdates(-1); }),
-              "El registro fue modificado por otro usuario");
+    server.refuse[1] = u"[COD_EMPR=1, FEC_PROC=2023-03-15 00:00:00] cambió";
+    // Named by its key as the record shows it, not as the server stores it.
+    const std::string message = messageOf<EReconcileError>([&] { ds->ApplyUpdates(-1); });
+    EXPECT_NE(message.find("(Empresa: 1, Fecha Proceso: 15/03/2023, Identificación: 200, Valor: 2500) "
+                           "fue modificado o borrado por otro usuario"),
+              std::string::npos)
+        << message;
     EXPECT_EQ(ds->ChangeCount(), 1);
     EXPECT_EQ(fieldOf(ds->Delta()[0], u"OBS_ERVA").NewValue, Variant(u"SEGUNDO"));
     EXPECT_EQ(ds->RecNo(), 2);

@@ -62,25 +62,126 @@ TEST_F(ClerkRoad, ThePasswordIsWipedOnceSignedInAndTheTokenStandsForIt)
     EXPECT_EQ(gStCodiUsua, u"DEMO");
 }
 
+// Another user changes the record the clerk is editing; the clerk's save is refused.
+void makeAConflict(ServerProcess& server, TFrmVexlora& w, SClientDataSet& records, const char* mine,
+                   const char* theirs = "de otro")
+{
+    const UnicodeString value = FloatToStr(records.FieldByName(u"VAL_TRAN").AsFloat());
+    const UnicodeString employee = FloatToStr(records.FieldByName(u"COD_EMPL").AsFloat());
+    server.Execute(std::string("UPDATE NM_MOVDE SET OBS_ERVA = '") + theirs + "' WHERE VAL_TRAN = " +
+                   UnicodeToUtf8(value) + " AND COD_EMPL = " + UnicodeToUtf8(employee));
+    click(w.ZNvgdrFrm->Button(nbEdit));
+    w.DBEdtOBS_ERVA->SetFocus();
+    QTest::keyClick(w.DBEdtOBS_ERVA->Widget(), Qt::Key_A, Qt::ControlModifier);
+    type(w.DBEdtOBS_ERVA, mine);
+    click(w.ZNvgdrFrm->Button(nbPost));
+}
+
 TEST_F(ClerkRoad, AConflictIsShownAndTheClerksChangeStays)
 {
     TFrmVexlora& w = window();
     w.Show();
     w.ShowDetail(true);
-    const double value = movements().FieldByName(u"VAL_TRAN").AsFloat();
-    const double employee = movements().FieldByName(u"COD_EMPL").AsFloat();
-    server.Execute("UPDATE NM_MOVDE SET OBS_ERVA = 'de otro' WHERE VAL_TRAN = " +
-                   UnicodeToUtf8(FloatToStr(value)) + " AND COD_EMPL = " +
-                   UnicodeToUtf8(FloatToStr(employee)));
-    click(w.ZNvgdrFrm->Button(nbEdit));
-    w.DBEdtOBS_ERVA->SetFocus();
-    QTest::keyClick(w.DBEdtOBS_ERVA->Widget(), Qt::Key_A, Qt::ControlModifier);
-    type(w.DBEdtOBS_ERVA, "mio");
-    click(w.ZNvgdrFrm->Button(nbPost));
+    makeAConflict(server, w, movements(), "mio");
     ASSERT_EQ(dialogs->Messages.size(), 1u);
     EXPECT_EQ(dialogs->Messages[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(movements().ChangeCount(), 1);
     EXPECT_EQ(movements().FieldByName(u"OBS_ERVA").AsString(), u"mio");
+}
+
+bool namesADataSet(const RecordingDialogs& dialogs)
+{
+    for (const auto& m : dialogs.Messages)
+        if (m.Text.find(u"Qry") != UnicodeString::npos) return true;
+    return false;
+}
+
+// After a conflict the clerk is never stuck: the change can be saved again or discarded,
+// refresh and Consulta offer to discard it, and the messages speak the clerk's language.
+TEST_F(ClerkRoad, AfterAConflictTheChangeCanBeSavedAgainOrDiscarded)
+{
+    TFrmVexlora& w = window();
+    TZNavegador& nav = *w.ZNvgdrFrm;
+    w.Show();
+    w.ShowDetail(true);
+    const UnicodeString date = movements().FieldByName(u"FEC_PROC").DisplayText();
+    makeAConflict(server, w, movements(), "mio");
+    ASSERT_EQ(dialogs->Messages.size(), 1u);
+    const UnicodeString conflict = dialogs->Messages[0].Text;
+    EXPECT_NE(conflict.find(date), UnicodeString::npos) << UnicodeToUtf8(conflict);
+    EXPECT_EQ(conflict.find(u"00:00:00"), UnicodeString::npos) << UnicodeToUtf8(conflict);
+    ASSERT_EQ(movements().ChangeCount(), 1);
+    EXPECT_TRUE(nav.ButtonEnabled(nbPost));
+    EXPECT_TRUE(nav.ButtonEnabled(nbCancel));
+
+    dialogs->Messages.clear();
+    dialogs->Answer = mrNo;
+    click(nav.Button(nbRefresh));
+    bool criteriaShown = false;
+    dialogs->OnModal = [&](TCustomForm&) { criteriaShown = true; };
+    w.DBQbe1->Click();
+    ASSERT_EQ(dialogs->Messages.size(), 2u) << dialogs->MessagesUtf8();
+    for (const auto& m : dialogs->Messages) EXPECT_EQ(m.Type, TMsgDlgType::mtConfirmation);
+    EXPECT_NE(dialogs->Messages[0].Text.find(u"cambios del registro"), UnicodeString::npos);
+    EXPECT_FALSE(criteriaShown) << "kept: nothing is queried over it";
+    EXPECT_EQ(movements().FieldByName(u"OBS_ERVA").AsString(), u"mio");
+
+    dialogs->Messages.clear();
+    click(nav.Button(nbPost));  // saved again: the other user's change is still there
+    ASSERT_EQ(dialogs->Messages.size(), 1u);
+    EXPECT_EQ(dialogs->Messages[0].Text, conflict);
+    EXPECT_EQ(movements().ChangeCount(), 1);
+
+    dialogs->Answer = mrYes;  // refresh, and discard
+    click(nav.Button(nbRefresh));
+    EXPECT_EQ(movements().ChangeCount(), 0);
+    EXPECT_EQ(movements().FieldByName(u"OBS_ERVA").AsString(), u"de otro");
+    EXPECT_FALSE(nav.ButtonEnabled(nbPost));
+
+    makeAConflict(server, w, movements(), "otra vez", "de otro más");  // edit, then cancel
+    EXPECT_EQ(movements().ChangeCount(), 1);
+    click(nav.Button(nbEdit));
+    click(nav.Button(nbCancel));
+    EXPECT_EQ(movements().ChangeCount(), 0);
+    EXPECT_EQ(movements().FieldByName(u"OBS_ERVA").AsString(), u"de otro más") << "the server's record";
+    EXPECT_FALSE(nav.ButtonEnabled(nbCancel));
+    EXPECT_FALSE(namesADataSet(*dialogs)) << dialogs->MessagesUtf8();
+}
+
+// With the server gone, a Consulta or a refresh that cannot reach it leaves the grid open on
+// the rows it had, and says so once, in the connection's words.
+TEST_F(ClerkRoad, AReopenThatCannotReachTheServerKeepsTheRows)
+{
+    TFrmVexlora& w = window();
+    w.Show();
+    movements().Next();
+    const int rows = movements().RecordCount();
+    const int at = movements().RecNo();
+    const UnicodeString title = w.DBGFrm->Columns()[0].TitleCaption();
+    server.Stop();
+    dialogs->OnModal = [](TCustomForm& form) {
+        auto& criteria = dynamic_cast<TZSDBQbeDialog&>(form);
+        criteria.EntryFor(u"OBS_ERVA")->SetText(u"x");
+        criteria.BtnAceptar->Click();
+    };
+    for (TControl* command : {static_cast<TControl*>(w.DBQbe1), static_cast<TControl*>(w.ZNvgdrFrm->Button(nbRefresh))}) {
+        SCOPED_TRACE(UnicodeToUtf8(command->Name()));
+        dialogs->Messages.clear();
+        click(command);
+        ASSERT_EQ(dialogs->Messages.size(), 1u) << dialogs->MessagesUtf8();
+        EXPECT_NE(dialogs->Messages[0].Text.find(u"conexión"), UnicodeString::npos)
+            << dialogs->MessagesUtf8();
+        EXPECT_TRUE(movements().Active());
+        EXPECT_EQ(movements().RecordCount(), rows);
+        EXPECT_EQ(movements().RecNo(), at);
+        EXPECT_EQ(w.DBGFrm->Columns()[0].TitleCaption(), title);
+        EXPECT_TRUE(w.ZNvgdrFrm->ButtonEnabled(nbInsert));
+    }
+    server.Restart();
+    dialogs->Messages.clear();
+    click(w.DBQbe1);
+    EXPECT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
+    EXPECT_TRUE(movements().Active());
 }
 
 TEST_F(ClerkRoad, ADeleteIsConfirmedFirst)

@@ -96,6 +96,48 @@ TEST_F(CompanyChange, AServerErrorInTheTreeStepLeavesThePartialState)
     EXPECT_EQ(companyName(data()), u"Pruvia Demostración S.A.");
 }
 
+// The record being written is settled before another company's records come, as on closing;
+// a change that cannot go ahead (a change the server refused, kept) leaves everything as it was.
+TEST_F(CompanyChange, AnUnsavedRecordIsSettledFirstAndARefusedChangeChangesNothing)
+{
+    movements().Edit();
+    movements().FieldByName(u"OBS_ERVA").SetAsString(u"antes del cambio");
+    dialogs->Answer = mrYes;
+    chooseCompany(u"2");
+    ASSERT_EQ(dialogs->Messages.size(), 1u) << dialogs->MessagesUtf8();
+    EXPECT_EQ(dialogs->Messages[0].Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(Application->Tag, 2);
+    EXPECT_EQ(movements().FieldByName(u"COD_EMPR").AsInteger(), 2);
+    EXPECT_EQ(movements().ChangeCount(), 0) << "saved on the way";
+    chooseCompany(u"1");
+
+    server.Execute("UPDATE NM_MOVDE SET OBS_ERVA = 'de otro' WHERE COD_EMPR = 1");
+    movements().Next();
+    movements().Edit();
+    movements().FieldByName(u"OBS_ERVA").SetAsString(u"mio");
+    EXPECT_THROW(movements().Post(), EReconcileError);
+    const UnicodeString text = movements().CommandText();
+    const UnicodeString base = window().DBQbe1->TextoBase();
+    const int at = movements().RecNo();
+    dialogs->Messages.clear();
+    dialogs->Answer = mrNo;  // keep the refused change
+    EXPECT_ANY_THROW(chooseCompany(u"2"));
+    EXPECT_EQ(Application->Tag, 1);
+    EXPECT_EQ(gStCodiEmpr, u"1");
+    EXPECT_EQ(window().cmbEmpresa->SelectedCodigo(), u"1");
+    EXPECT_EQ(movements().CommandText(), text);
+    EXPECT_EQ(window().DBQbe1->TextoBase(), base);
+    EXPECT_EQ(movements().RecNo(), at);
+    EXPECT_EQ(movements().FieldByName(u"OBS_ERVA").AsString(), u"mio");
+    EXPECT_EQ(companyName(data()), u"Pruvia Demostración S.A.");
+
+    dialogs->Answer = mrYes;  // discard it: now the change goes ahead
+    chooseCompany(u"2");
+    EXPECT_EQ(Application->Tag, 2);
+    EXPECT_EQ(movements().ChangeCount(), 0);
+    EXPECT_EQ(movements().FieldByName(u"COD_EMPR").AsInteger(), 2);
+}
+
 TEST_F(CompanyChange, EachChangeMakesFiveRequests)
 {
     const uint64_t before = requests();

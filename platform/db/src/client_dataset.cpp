@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "db/fields.h"
 #include "messages.h"
@@ -51,7 +52,7 @@ RecordStore TClientDataSet::fetch()
 
 void TClientDataSet::openStorage()
 {
-    store_ = fetch();
+    store_ = prefetched_ ? std::move(*std::exchange(prefetched_, std::nullopt)) : fetch();
     log_.Clear();
     try {
         bindFields();
@@ -115,9 +116,7 @@ void TClientDataSet::Refresh()
 {
     checkActive();
     CheckBrowseMode();
-    if (UpdatesPending())
-        raiseDatabaseError(u"Hay cambios sin aplicar en " + dbmsg::dataSetName(this) +
-                           u": aplíquelos o cancélelos antes de refrescar");
+    if (UpdatesPending()) raiseDatabaseError(dbmsg::changesNotSaved(u"refrescar"));
     RecordStore fresh = fetch();
     std::swap(store_, fresh);
     try {
@@ -128,6 +127,27 @@ void TClientDataSet::Refresh()
         throw;
     }
     resync();
+}
+
+void TClientDataSet::RevertToServer()
+{
+    CancelUpdates();
+    Refresh();
+}
+
+void TClientDataSet::Requery(UnicodeString commandText)
+{
+    UnicodeString before = CommandText();
+    SetCommandText(std::move(commandText));
+    try {
+        if (Active()) prefetched_ = fetch();  // an open dataset keeps its rows until these came
+        Close();
+        Open();
+    } catch (...) {
+        prefetched_.reset();
+        SetCommandText(std::move(before));
+        throw;
+    }
 }
 
 // ---- Records ----
@@ -188,6 +208,23 @@ Variant TClientDataSet::cellVariant(RecordStore::Location record, const TField& 
 {
     auto column = static_cast<size_t>(columnOfField_[static_cast<size_t>(field.Index())]);
     return field.VariantOf(field.normalize(store_.Cell(record, column)));
+}
+
+// The key fields of a change, as the record showed them when it was fetched.
+UnicodeString TClientDataSet::keyText(const ChangeLog::Entry& entry) const
+{
+    RecordStore::Location record = entry.kind == ukInsert ? entry.current : entry.original;
+    UnicodeString text;
+    const auto& fields = fieldList();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int column = columnOfField_[i];
+        if (column < 0 || !fields[i]->ProviderFlags.Contains(pfInKey)) continue;
+        const TField& f = *fields[i];
+        if (!text.empty()) text += u", ";
+        text += f.DisplayLabel() + u": " +
+                f.DisplayTextOf(f.normalize(store_.Cell(record, static_cast<size_t>(column))));
+    }
+    return text;
 }
 
 void TClientDataSet::deltaRow(const ChangeLog::Entry& entry, TDeltaRow& row) const
@@ -260,10 +297,20 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
         for (const TReconcileErrorInfo& e : result.Errors)
             if (e.Row >= 0 && static_cast<size_t>(e.Row) < delta.RowCount()) done[delta.Entry(static_cast<size_t>(e.Row))] = false;
     }
+    UnicodeString failure;
+    if (!result.Errors.empty()) {
+        const TReconcileErrorInfo& first = result.Errors.front();
+        // A row changed meanwhile is named by its key as the clerk sees it, not as the server stores it.
+        const bool named = first.Kind == rkRowChanged && first.Row >= 0 &&
+                           static_cast<size_t>(first.Row) < delta.RowCount();
+        failure = named ? dbmsg::rowChanged(keyText(entries[delta.Entry(static_cast<size_t>(first.Row))]))
+                        : first.Message;
+    } else if (!result.Committed) {
+        failure = dbmsg::changesNotApplied();
+    }
     log_.Remove(done, store_);
-    if (!result.Errors.empty()) throw EReconcileError(result.Errors.front().Message);
-    if (!result.Committed)
-        throw EReconcileError(u"El servidor no aplicó los cambios de " + dbmsg::dataSetName(this));
+    announceState();
+    if (!failure.empty()) throw EReconcileError(failure);
     return 0;
 }
 
@@ -305,4 +352,5 @@ void TClientDataSet::CancelUpdates()
     rows = std::move(kept);
     log_.Clear();
     resync();
+    announceState();
 }

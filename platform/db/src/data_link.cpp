@@ -97,6 +97,7 @@ void TDataLink::activeChanged(bool active)
         editing_ = editing;
         EditingChanged();
     }
+    StateChanged();
 }
 
 void TDataLink::dataEvent(TDataEvent event, TField* field, int distance)

@@ -157,6 +157,11 @@ void TField::SetAsVariant(const Variant& value)
     SetAsString(value.AsString());
 }
 
+UnicodeString TField::DisplayTextOf(const FieldCell& cell) const
+{
+    return cell.isNull() ? UnicodeString() : textOf(cell, TextUse::Display);
+}
+
 UnicodeString TField::DisplayText() const
 {
     const FieldCell* c = cell();

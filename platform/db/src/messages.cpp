@@ -61,4 +61,22 @@ UnicodeString noConversion(const TField& field, std::u16string_view what)
            UnicodeString(what);
 }
 
+UnicodeString changesNotSaved(std::u16string_view before)
+{
+    return u"Los cambios del registro no se han guardado: guárdelos o cancélelos antes de " +
+           UnicodeString(before);
+}
+
+UnicodeString changesNotApplied()
+{
+    return u"El servidor no aplicó los cambios del registro";
+}
+
+UnicodeString rowChanged(std::u16string_view key)
+{
+    return u"El registro (" + UnicodeString(key) +
+           u") fue modificado o borrado por otro usuario. Guarde de nuevo los cambios del "
+           u"registro o cancélelos para ver el registro actual";
+}
+
 }  // namespace dbmsg

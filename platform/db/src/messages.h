@@ -19,5 +19,9 @@ UnicodeString calcStateWrite(const TField& field);
 UnicodeString invalidValue(const TField& field, std::u16string_view text, std::u16string_view what);
 UnicodeString outOfRange(const TField& field, std::u16string_view value, std::u16string_view range);
 UnicodeString noConversion(const TField& field, std::u16string_view what);
+// Changes kept after the server refused them are the clerk's record's, not a dataset's.
+UnicodeString changesNotSaved(std::u16string_view before);
+UnicodeString changesNotApplied();
+UnicodeString rowChanged(std::u16string_view key);
 
 }  // namespace dbmsg

@@ -3,6 +3,7 @@
 #include "basilon/globals.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+#include "tramec/pending_changes.h"
 #include "vcl/application.h"
 
 namespace {
@@ -52,14 +53,16 @@ void TfrmFormaMaestro::FormCreate(TComponent*)
 }
 
 // The window reloads what it keeps per company after the switch, and the names of the rows
-// in view come from that: they are read again once the change has run, also when it stopped.
+// in view come from that: they are read again once the change has run, also when it stopped
+// after the switch. A change refused before the switch leaves the rows where they were.
 void TfrmFormaMaestro::CompanyChosen(TComponent* sender)
 {
+    const int32_t before = Application->Tag;
     try {
         cmbEmpresaChange(sender);
     } catch (...) {
         try {
-            rereadRecords();
+            if (Application->Tag != before) rereadRecords();
         } catch (...) {
             // The change's own error is the one to show.
         }
@@ -74,13 +77,44 @@ void TfrmFormaMaestro::rereadRecords()
     if (ds && ds->Active() && ds->State() == dsBrowse) ds->First();
 }
 
+// The records of one company never stand beside another's: the record being written is
+// settled first, and a change that cannot go ahead (the record could not be kept, or the clerk
+// keeps changes the server refused) leaves the company, its globals, the box and the records
+// as they were; the error says why.
 void TfrmFormaMaestro::cmbEmpresaChange(TComponent*)
 {
     const UnicodeString code = cmbEmpresa->SelectedCodigo();
     if (code.empty()) return;
-    Application->Tag = StrToInt(code);
-    gStCodiEmpr = code;
-    if (Application->Tag != recordsCompany_) openRecords();
+    const int32_t previous = Application->Tag;
+    const UnicodeString previousCode = gStCodiEmpr;
+    try {
+        const int32_t company = StrToInt(code);
+        if (company != recordsCompany_) settleRecord();
+        Application->Tag = company;
+        gStCodiEmpr = code;
+        if (company != recordsCompany_) openRecords();
+    } catch (...) {
+        Application->Tag = previous;
+        gStCodiEmpr = previousCode;
+        cmbEmpresa->SetItemIndex(cmbEmpresa->Codigos.IndexOf(IntToStr(previous)));
+        throw;
+    }
+}
+
+// As on closing: the clerk says whether to keep the record being written, and changes the
+// server refused are offered for discarding.
+void TfrmFormaMaestro::settleRecord()
+{
+    TClientDataSet* ds = records();
+    if (!ds || !ds->Active()) return;
+    if (ds->State() == dsEdit || ds->State() == dsInsert) {
+        if (MessageDlg(u"El registro actual tiene cambios sin guardar. ¿Desea guardarlos?",
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) == mrYes)
+            ds->Post();
+        else
+            ds->Cancel();
+    }
+    if (!OfferToDiscardChanges(*ds)) Abort();
 }
 
 void TfrmFormaMaestro::CambiarTamano(int width, int height)
@@ -142,9 +176,15 @@ void TfrmFormaMaestro::openRecords()
 {
     auto* ds = dynamic_cast<SClientDataSet*>(records());
     if (!ds) return;
+    const UnicodeString before = ds->CommandText();
     ds->SetCommandText(Trim(ds->SQL.Text()) + CompanyCondition());
     DBQbe1->Tag = 1;
-    DBQbe1->Inicializar(true);
+    try {
+        DBQbe1->Inicializar(true);
+    } catch (...) {
+        ds->SetCommandText(before);  // the rows and the base stay the previous company's
+        throw;
+    }
     recordsCompany_ = Application->Tag;
 }
 
@@ -158,6 +198,7 @@ void TfrmFormaMaestro::watchDataSet()
 {
     TClientDataSet* ds = records();
     if (!ds) return;
+    ZNvgdrFrm->AppliesAtOnce = true;
     chain(ds->BeforeDelete, [](TDataSet&) {
         if (MessageDlg(u"¿Desea borrar el registro actual?", TMsgDlgType::mtConfirmation,
                        mbYes | mbNo, 0) != mrYes)

@@ -2,6 +2,7 @@
 
 #include "db/client_dataset.h"
 #include "db/data_link.h"
+#include "tramec/pending_changes.h"
 #include "vcl/dialogs.h"
 
 namespace {
@@ -19,6 +20,7 @@ TNavButtonSet allButtons()
     return TNavButtonSet::FromBits((1u << kNavigateBtnCount) - 1);
 }
 
+
 }  // namespace
 
 class TZNavegador::Link : public TDataLink {
@@ -29,6 +31,7 @@ protected:
     void ActiveChanged() override { navigator_.updateButtons(); }
     void RecordChanged(TField*) override { navigator_.updateButtons(); }
     void EditingChanged() override { navigator_.updateButtons(); }
+    void StateChanged() override { navigator_.updateButtons(); }
 
 private:
     TZNavegador& navigator_;
@@ -132,12 +135,19 @@ void TZNavegador::updateButtons()
     TDataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
     const bool open = Enabled() && ds;
     const bool editing = open && link_->Editing();
+    const bool unsaved = editing || (open && refusedChanges(*ds));
     const bool up = open && !ds->Bof();
     const bool down = open && !ds->Eof();
     const bool record = open && !(ds->Bof() && ds->Eof());
     const bool enabled[kNavigateBtnCount] = {up,   up,       down,     down,    open,
-                                             record, open && !editing, editing, editing, open};
+                                             record, open && !editing, unsaved, unsaved, open};
     for (int i = 0; i < kNavigateBtnCount; ++i) buttons_[i]->SetEnabled(enabled[i]);
+}
+
+TClientDataSet* TZNavegador::refusedChanges(TDataSet& ds) const
+{
+    auto* client = AppliesAtOnce ? dynamic_cast<TClientDataSet*>(&ds) : nullptr;
+    return client && client->UpdatesPending() ? client : nullptr;
 }
 
 void TZNavegador::BtnClick(TNavigateBtn button)
@@ -158,8 +168,16 @@ void TZNavegador::runAction(TDataSet& ds, TNavigateBtn button)
     case nbLast: ds.Last(); break;
     case nbInsert: ds.Insert(); break;
     case nbEdit: ds.Edit(); break;
-    case nbPost: ds.Post(); break;
-    case nbCancel: ds.Cancel(); break;
+    case nbPost:
+        if (TClientDataSet* client = ds.State() == dsBrowse ? refusedChanges(ds) : nullptr)
+            client->ApplyUpdates(0);
+        else
+            ds.Post();
+        break;
+    case nbCancel:
+        ds.Cancel();
+        if (TClientDataSet* client = refusedChanges(ds)) client->RevertToServer();
+        break;
     case nbDelete:
         if (ConfirmDelete && MessageDlg(u"¿Borrar el registro?", TMsgDlgType::mtConfirmation,
                                         mbOK | mbCancel, 0) != mrOk)
@@ -167,7 +185,8 @@ void TZNavegador::runAction(TDataSet& ds, TNavigateBtn button)
         ds.Delete();
         break;
     case nbRefresh:
-        if (auto* client = dynamic_cast<TClientDataSet*>(&ds)) client->Refresh();
+        if (auto* client = dynamic_cast<TClientDataSet*>(&ds); client && OfferToDiscardChanges(*client))
+            client->Refresh();
         break;
     }
 }

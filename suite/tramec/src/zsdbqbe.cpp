@@ -4,6 +4,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "tramec/glyphs.h"
+#include "tramec/pending_changes.h"
 #include "tramec/watched_ref.h"
 #include "tramec/zsdbqbe_dialog.h"
 
@@ -62,10 +63,24 @@ void TZSDBQbe::takeBase()
     base_ = std::move(text);
 }
 
+void TZSDBQbe::restore(Basis basis)
+{
+    base_ = std::move(basis.base);
+    lastText_ = std::move(basis.lastText);
+    queried_ = basis.queried;
+}
+
 void TZSDBQbe::Inicializar(bool abrir)
 {
+    const Basis before = basis();
     takeBase();
-    if (abrir) Zquery(u"");
+    if (!abrir) return;
+    try {
+        Zquery(u"");
+    } catch (...) {
+        restore(before);
+        throw;
+    }
 }
 
 TClientDataSet& TZSDBQbe::clientDataSet() const
@@ -79,15 +94,19 @@ TClientDataSet& TZSDBQbe::clientDataSet() const
 void TZSDBQbe::Zquery(const UnicodeString& condition)
 {
     TClientDataSet& ds = clientDataSet();
-    takeBase();
     if (ds.State() == dsEdit || ds.State() == dsInsert || ds.UpdatesPending())
-        throw EDatabaseError(u"Hay cambios sin guardar en " + ds.Name() +
-                             u": guárdelos o cancélelos antes de consultar");
-    ds.Close();
-    lastText_ = base_ + condition;
-    ds.SetCommandText(lastText_);
-    queried_ = true;
-    ds.Open();
+        throw EDatabaseError(
+            u"Los cambios del registro no se han guardado: guárdelos o cancélelos antes de consultar");
+    const Basis before = basis();
+    takeBase();
+    try {
+        lastText_ = base_ + condition;
+        queried_ = true;
+        ds.Requery(lastText_);
+    } catch (...) {
+        restore(before);
+        throw;
+    }
 }
 
 UnicodeString TZSDBQbe::Condicion(const std::vector<TQbeCriterion>& criteria) const
@@ -98,6 +117,8 @@ UnicodeString TZSDBQbe::Condicion(const std::vector<TQbeCriterion>& criteria) co
 void TZSDBQbe::Click()
 {
     if (!dataSet_) return TSpeedButton::Click();
+    if (auto* client = dynamic_cast<TClientDataSet*>(dataSet_); client && !OfferToDiscardChanges(*client))
+        return;
     std::vector<const TField*> fields = criteriaFields(*dataSet_);
     // A dataset that has never been opened knows its columns only from the server.
     if (fields.empty() && !dataSet_->Active()) {

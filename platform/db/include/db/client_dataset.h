@@ -2,6 +2,8 @@
 // with a log of the changes made since, which ApplyUpdates sends back as a delta.
 #pragma once
 
+#include <optional>
+
 #include "db/app_server.h"
 #include "db/change_log.h"
 #include "db/dataset.h"
@@ -34,6 +36,12 @@ public:
     void MergeChangeLog();
     // Fetches the rows again, keeping the current position; refused while changes are pending.
     void Refresh();
+    // Drops the record being edited and every pending change, and fetches the rows again:
+    // the server's current rows in their place.
+    void RevertToServer();
+    // Opens on another command text. The rows are fetched before the dataset closes, so a
+    // fetch that fails leaves it open on the rows it had, with its command text.
+    void Requery(UnicodeString commandText);
     // The delta that ApplyUpdates would send.
     TDelta Delta() const;
 
@@ -56,6 +64,7 @@ private:
     void createFieldsFromColumns();
     IAppServer& server() const;
     Variant cellVariant(RecordStore::Location record, const TField& field) const;
+    UnicodeString keyText(const ChangeLog::Entry& entry) const;
     // Only what the server needs: every field of an insert; of a change or a delete, the
     // fields that find the stored row (key and "where") and the changed ones.
     void deltaRow(const ChangeLog::Entry& entry, TDeltaRow& row) const;
@@ -64,6 +73,7 @@ private:
     IAppServer* remoteServer_ = nullptr;
     TComponent* remoteComponent_ = nullptr;  // the same server, when it is a component
     RecordStore store_;
+    std::optional<RecordStore> prefetched_;  // rows that Requery fetched for the next opening
     std::vector<int> columnOfField_;  // by field index; -1 for calculated fields
     std::vector<int> fieldOfColumn_;  // by column; -1 for columns without a field
     ChangeLog log_;

@@ -40,6 +40,8 @@ protected:
     virtual void LayoutChanged() { DataSetChanged(); }
     virtual void RecordChanged(TField* /*field*/) {}
     virtual void EditingChanged() {}
+    // The dataset's state, or what goes with it (changes pending), may have changed.
+    virtual void StateChanged() {}
     virtual void UpdateData() {}
     virtual void CheckBrowseMode() {}
 

@@ -123,6 +123,9 @@ protected:
     void closeQuietly();
     // The rows changed under the dataset (cancelled updates): drop the window, keep the row.
     void resync();
+    // Something that goes with the state changed (a client dataset's changes pending): the
+    // links and data sources hear it as a change of state.
+    void announceState() { dataEvent(deUpdateState); }
 
     [[noreturn]] void raiseDatabaseError(const UnicodeString& message) const;
 

@@ -75,6 +75,8 @@ public:
     virtual FieldCell normalize(FieldCell cell) const;
     // A cell of this field's kind as a typed value; Null for no value.
     Variant VariantOf(const FieldCell& cell) const;
+    // A cell of this field's kind as DisplayText shows it; empty for no value.
+    UnicodeString DisplayTextOf(const FieldCell& cell) const;
 
 protected:
     TField(TComponent* owner, TFieldType type, FieldCell::Kind kind);

@@ -83,6 +83,7 @@ private:
     void signIn();
     void fillCompanies();
     void selectCompany(const UnicodeString& company);
+    void settleRecord();
     TClientDataSet* records() const;
     void openRecords();
     void watchDataSet();

@@ -2,7 +2,8 @@
 // are enabled by the dataset's state as the class library's navigator enables them: first
 // and prior while not at the beginning, next and last while not at the end, delete while
 // there is a record, insert and refresh while open, edit while browsing, post and cancel
-// while editing or inserting.
+// while editing or inserting. Refresh asks before it discards a client dataset's pending
+// changes.
 #pragma once
 
 #include <array>
@@ -14,6 +15,8 @@
 #include "rtl/string_list.h"
 #include "vcl/buttons.h"
 #include "vcl/extctrls.h"
+
+class TClientDataSet;
 
 enum TNavigateBtn : uint8_t {
     nbFirst,
@@ -51,6 +54,10 @@ public:
     UnicodeString HintOf(TNavigateBtn button) const;
     // Asks before deleting; off in the suite, whose master form asks itself.
     bool ConfirmDelete = false;
+    // The dataset's posts and deletes go to the server at once (the master form's way), so
+    // changes still pending are ones the server refused: post and cancel stay enabled while
+    // there are any; post sends them again, cancel discards them for the server's current rows.
+    bool AppliesAtOnce = false;
 
     // What a click on the button does: BeforeAction (which may Abort), the dataset
     // operation, then OnNavClick. Nothing while the dataset is closed.
@@ -72,6 +79,7 @@ private:
     void arrangeButtons();
     void updateButtons();
     void runAction(TDataSet& ds, TNavigateBtn button);
+    TClientDataSet* refusedChanges(TDataSet& ds) const;
 
     std::unique_ptr<Link> link_;
     std::array<TSpeedButton*, kNavigateBtnCount> buttons_{};  // owned as components

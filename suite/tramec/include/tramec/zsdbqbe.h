@@ -31,10 +31,12 @@ public:
     void SetDataset(TDataSet* dataSet);
     TDataSet* Dataset() const { return dataSet_; }
     // Takes the base afresh (unless the dataset still holds the text Zquery gave it);
-    // with abrir, opens the dataset on it at once.
+    // with abrir, opens the dataset on it at once. When that opening fails, the base is the
+    // one it was before.
     void Inicializar(bool abrir);
-    // Closes the dataset and opens it on the base with the condition appended; open on
-    // return. Refused while the dataset holds unsaved changes.
+    // Opens the dataset on the base with the condition appended; open on return. Refused
+    // while the dataset holds unsaved changes. The rows come before the old ones go: when
+    // they cannot be had, the dataset, its text and the base stay as they were.
     void Zquery(const UnicodeString& condition);
     const UnicodeString& TextoBase() const { return base_; }
 
@@ -42,12 +44,19 @@ public:
     UnicodeString Condicion(const std::vector<TQbeCriterion>& criteria) const;
 
     // Opens the criteria dialog; Aceptar runs Zquery with its condition, Cancelar nothing.
+    // Changes the server refused are offered for discarding first; kept, nothing opens.
     void Click() override;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    struct Basis {
+        UnicodeString base, lastText;
+        bool queried;
+    };
+    Basis basis() const { return {base_, lastText_, queried_}; }
+    void restore(Basis basis);
     TClientDataSet& clientDataSet() const;
     void takeBase();
 
