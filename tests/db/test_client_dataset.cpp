@@ -244,6 +244,24 @@ TEST_F(MovementFixture, OpeningNeedsAServerAndReportsItsErrors)
     EXPECT_EQ(ds->RecordCount(), 4);
 }
 
+// Reopening on another text fetches before the old rows go: a fetch that fails leaves the
+// dataset open on them, where it stood, with its text.
+TEST_F(MovementFixture, ARequeryThatFailsKeepsTheRowsAndTheText)
+{
+    ds->SetCommandText(u"antes");
+    ds->Open();
+    ds->Next();
+    server.failNext = u"Se perdió la conexión";
+    EXPECT_EQ(messageOf<EServerError>([&] { ds->Requery(u"despues"); }), "Se perdió la conexión");
+    EXPECT_TRUE(ds->Active());
+    EXPECT_EQ(ds->RecordCount(), 4);
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(ds->CommandText(), u"antes");
+    ds->Requery(u"despues");
+    EXPECT_EQ(server.lastCommandText, u"despues");
+    EXPECT_EQ(ds->RecNo(), 1);
+}
+
 TEST(SClientDataSet, SendsTheLinesOfSqlEachEndedByCrLf)
 {
     FakeAppServer server;
