@@ -58,6 +58,7 @@ void BM_ApplyThroughServer(benchmark::State& state)
     TClientDataSet ds(nullptr);
     bench::Bind(ds, fixture().connection, u"DtsPVexlora", kQuery);
     ds.Open();
+    if (ds.RecordCount() != kRows) state.SkipWithError("the bench's rows are not all there");
     for (auto _ : state) {
         state.PauseTiming();
         editAll(ds, u"ronda " + IntToStr(++gRound));

@@ -189,7 +189,8 @@ void BM_CalcRows(benchmark::State& state) {
   }
 }
 
-// Every recorded lookup on the server's own code for binding, every row stepped and read.
+// Every recorded lookup on the server's own code for binding, every row stepped and read
+// (straight from the tables: the session's company views are the server's own work).
 void BM_LookupsInProcess(benchmark::State& state) {
   const auto& requests = fixture().requests;
   if (requests.size() != static_cast<std::size_t>(kRows) * kRequestsPerRow)
@@ -197,7 +198,7 @@ void BM_LookupsInProcess(benchmark::State& state) {
   appserver::Database db(fixture().database.path(), false);
   for (auto _ : state) {
     for (const auto& r : requests) {
-      sqlite3_stmt* s = db.readOnlyStatement(r.text);
+      sqlite3_stmt* s = db.statement(r.text);
       appserver::StatementUse use(s);
       appserver::bindParams(s, r.params);
       while (sqlite3_step(s) == SQLITE_ROW)

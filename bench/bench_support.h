@@ -55,9 +55,12 @@ class DemoDatabase {
   std::filesystem::path dir_;
 };
 
-// count movement records of the bench's own company 9, so a query on it reads only them.
+// count movement records of the bench's own company 9, so a query on it reads only them; the
+// demo user works in it.
 inline std::string CompanyNineMovementsSql(int count) {
   return R"sql(
+INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR) VALUES (9, 'MEDIDA', 'Empresa de medida', 900999);
+INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('DEMO', 9);
 INSERT INTO NM_MOVDE
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < )sql" +
          std::to_string(count - 1) + R"sql()
