@@ -129,4 +129,16 @@ TEST_F(Streams, AClientThatLeavesOrAsksSomethingElseInTheMiddleOfADeltaKeepsNoth
   EXPECT_EQ(movementCount(), std::to_string(std::stoi(before) + 1));
 }
 
+TEST(StreamDeadlines, AClientThatStallsBetweenTheFramesOfADeltaIsLeftWithinTheFrameDeadline) {
+  TestServer server({"--frame-deadline", "0.2"});
+  wire::Fd fd = midDelta(server);
+  wire::FrameReader reader(wire::kMaxFrameSize);
+  char buffer[4096];
+  std::optional<std::string> body;
+  while (!(body = reader.next())) reader.feed(buffer, wire::receiveSome(fd.get(), buffer, sizeof buffer));
+  EXPECT_EQ(wire::messageType(*body), wire::MessageType::Error) << "told why, instead of 15 minutes of silence";
+  wire::Client other = server.signedIn();
+  EXPECT_TRUE(other.apply("DtsPVexlora", newMovements(1), 0).committed) << "the write lock is free again";
+}
+
 }  // namespace

@@ -185,7 +185,9 @@ void serve(int socket, int stopFd, Session& session, const std::string& name, co
       logLine(name + ": closing, server stopping");
       return;
     }
-    deadlines.received(answered, reader.midFrame());
+    // A delta whose frames are still coming holds the database's write lock: its next frame
+    // is held to the frame deadline, not the idle one.
+    deadlines.received(answered, reader.midFrame() || session.applying());
   }
 }
 

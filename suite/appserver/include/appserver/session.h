@@ -25,6 +25,8 @@ class Session {
   // Malformed requests are answered with an error and closeRequested() turns true.
   void answer(std::string_view body, const wire::FrameSender& send);
   bool closeRequested() const { return close_; }
+  // The frames of a delta are still coming.
+  bool applying() const { return providers_.applying(); }
   bool signedIn() const { return state_ == State::Ready; }
 
  private:
