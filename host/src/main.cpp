@@ -49,6 +49,7 @@ Options parseOptions(const QApplication& app)
     auto version = opt("client-version", "Versión y fecha del cliente (versión;fecha)", "26.0;2026-01-01");
     auto title = opt("title", "Título de los mensajes", "Pruvia");
     auto snapshot = opt("snapshot", "Archivo PNG donde guardar la imagen de la ventana al mostrarse", "");
+    auto fingerprint = opt("fingerprint", "Huella del certificado del servidor (obligatoria fuera del loopback)", "");
     auto programs = opt("programs", "Carpeta de los programas relacionados (por omisión, la del anfitrión)", "");
     p.process(app);
 
@@ -65,6 +66,9 @@ Options parseOptions(const QApplication& app)
     o.SignIn.Parameters = fromQString(p.value(params));
     o.SignIn.ClientVersionAndDate = fromQString(p.value(version));
     o.ProgramsFolder = fromQString(p.value(programs));
+    // The module's connection reads it beside the server address.
+    if (!p.value(fingerprint).isEmpty())
+        setenv("PRUVIA_SERVER_FINGERPRINT", p.value(fingerprint).toUtf8().constData(), 1);
     if (o.ModulePath.empty()) {
         if (const char* env = std::getenv("PRUVIA_MODULE_PATH")) o.ModulePath = env;
     }

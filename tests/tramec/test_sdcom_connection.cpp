@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "rtl/exceptions.h"
 #include "rtl/string_list.h"
 #include "rtl/sysutils.h"
 #include "server_process.h"
 #include "db/client_dataset.h"
 #include "tramec/sdcom_connection.h"
+#include "wire/tls.h"
 
 namespace {
 
@@ -101,6 +104,22 @@ TEST_F(ConnectionTest, EverySignInReportsItsNewTokenAndCloseEndsTheSession)
     other.ServerName = u"ZVexlora.ZVexloraDmr";
     for (const UnicodeString& token : tokens)
         EXPECT_THROW(other.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", token), EServerError);
+}
+
+TEST(TlsConnection, TheFingerprintSettingTakesTheConnectionToThatCertificateOnly)
+{
+    ServerProcess server(ServerProcess::Options{true, {}, {"--tls"}});
+    SDCOMConnection connection(nullptr);
+    connection.ServerGUID = kGuid;
+    connection.ServerName = u"ZVexlora.ZVexloraDmr";
+    const auto open = [&] {
+        return connection.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
+    };
+    setenv("PRUVIA_SERVER_FINGERPRINT", "AB:CD", 1);
+    EXPECT_THROW(open(), EConnectionError);
+    setenv("PRUVIA_SERVER_FINGERPRINT", wire::certificateFingerprint(server.DatabasePath() + ".crt").c_str(), 1);
+    EXPECT_EQ(open().UserCode, u"DEMO");
+    unsetenv("PRUVIA_SERVER_FINGERPRINT");
 }
 
 TEST_F(ConnectionTest, LateBoundCallsWriteBackTheirReferenceArguments)

@@ -6,9 +6,11 @@
 #include "wire/errors.h"
 #include "wire/frame.h"
 #include "wire/messages.h"
+#include "wire/tls.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <chrono>
 #include <climits>
 #include <poll.h>
@@ -212,7 +214,14 @@ void serveConnection(wire::Fd socket, int stopFd, const ServerOptions& options, 
   logLine(name + ": opened from " + peer);
   limitSends(socket.get(), options.limits.frameDeadline);
   SlotHold slot(server.slots);
+  std::optional<wire::TlsRelay> tls;  // outlives the conversation on its plain end
   try {
+    if (options.tls) {
+      tls.emplace(*options.tls, std::move(socket), options.limits.frameDeadline);
+      limitSends(tls->encryptedSocket(), options.limits.frameDeadline);
+      socket = tls->takePlain();
+      limitSends(socket.get(), options.limits.frameDeadline);
+    }
     Database db(options.databasePath, false, options.database);
     db.setQueryTimeLimit(options.limits.queryTimeLimit);
     db.limitValues(options.frameSize);

@@ -1,10 +1,13 @@
-// zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo] [settings]
+// zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo] [--tls] [--fingerprint] [settings]
 
 #include "appserver/database.h"
 #include "appserver/demo_data.h"
 #include "appserver/log.h"
 #include "appserver/schema.h"
 #include "appserver/server.h"
+#include "wire/errors.h"
+#include "wire/socket.h"
+#include "wire/tls.h"
 
 #include <sqlite3.h>
 
@@ -25,13 +28,19 @@ struct Options {
   appserver::ServerOptions server;
   bool init = false;
   bool demo = false;
+  bool tls = false;
+  bool fingerprint = false;
 };
 
 constexpr const char* kUsage =
-    "usage: zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo] [settings]\n"
+    "usage: zvexlora-server --db FILE [--listen ADDRESS] [--init] [--demo] [--tls] [--fingerprint] [settings]\n"
     "  --db FILE         the SQLite database\n"
-    "  --listen ADDRESS  HOST:PORT or unix:PATH (default %s; port 0 picks a free one)\n"
-    "  --init            create the schema in a new database\n"
+    "  --listen ADDRESS  HOST:PORT or unix:PATH (default %s; port 0 picks a free one); an\n"
+    "                    address off the loopback is served over TLS 1.3 only\n"
+    "  --init            create the schema in a new database, and the server's key FILE.key\n"
+    "                    and certificate FILE.crt when they are missing\n"
+    "  --tls             TLS 1.3 on the loopback too\n"
+    "  --fingerprint     print the certificate's fingerprint, the clients' setting, and end\n"
     "  --demo            fill it with the demonstration data (creating the schema if needed);\n"
     "                    the user DEMO gets the password in $%s, or \"%s\"\n"
     "  --cache-mib N     page cache of each connection (default 16)\n"
@@ -63,6 +72,10 @@ bool parse(int argc, char** argv, Options& out) {
       out.init = true;
     } else if (arg == "--demo") {
       out.demo = true;
+    } else if (arg == "--tls") {
+      out.tls = true;
+    } else if (arg == "--fingerprint") {
+      out.fingerprint = true;
     } else if (arg == "--cache-mib" && hasValue) {
       std::int64_t mib = 0;
       if (!number(argv[++i], 1, 1 << 20, mib)) return false;
@@ -100,8 +113,33 @@ std::string takeDemoPassword() {
   return password;
 }
 
+std::string keyPath(const Options& o) { return o.server.databasePath + ".key"; }
+std::string certificatePath(const Options& o) { return o.server.databasePath + ".crt"; }
+
+void makeIdentity(const Options& o) {
+  if (std::filesystem::exists(keyPath(o)) || std::filesystem::exists(certificatePath(o))) return;
+  const std::string fingerprint = wire::makeServerIdentity(keyPath(o), certificatePath(o));
+  appserver::logLine("TLS key " + keyPath(o) + " and certificate " + certificatePath(o) + " written; fingerprint " +
+                     fingerprint);
+}
+
+// Off the loopback the wire is TLS or nothing: Server::run refuses such an address without it.
+void prepareTls(Options& o) {
+  const bool local = wire::isLocal(wire::Address::parse(o.server.listenAddress));
+  if (local && !o.tls) return;
+  if (!std::filesystem::exists(keyPath(o)) || !std::filesystem::exists(certificatePath(o))) {
+    if (o.tls)
+      throw wire::Error("--tls requiere la clave " + keyPath(o) + " y el certificado " + certificatePath(o) +
+                        " (créelos con --init)");
+    return;
+  }
+  o.server.tls = std::make_shared<const wire::TlsServerContext>(keyPath(o), certificatePath(o));
+  appserver::logLine("TLS 1.3; certificate fingerprint " + o.server.tls->fingerprint());
+}
+
 void prepareDatabase(const Options& o) {
   appserver::Database db(o.server.databasePath, o.init || o.demo);
+  if (o.init) makeIdentity(o);
   if (o.init) appserver::createSchema(db);
   if (o.demo) {
     if (!appserver::hasSchema(db)) appserver::createSchema(db);
@@ -132,7 +170,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (options.fingerprint) {
+      std::printf("%s\n", wire::certificateFingerprint(certificatePath(options)).c_str());
+      return 0;
+    }
     prepareDatabase(options);
+    prepareTls(options);
     return appserver::Server(options.server).run();
   } catch (const std::exception& e) {
     appserver::logLine(std::string("fatal: ") + e.what());

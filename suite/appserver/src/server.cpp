@@ -94,6 +94,9 @@ int Server::run() {
   wire::Fd stop(eventfd(0, EFD_CLOEXEC));
   if (!stop) throw wire::Error(std::string("eventfd: ") + std::strerror(errno));
   const wire::Address address = wire::Address::parse(options_.listenAddress);
+  if (!options_.tls && !wire::isLocal(address))
+    throw wire::Error("zvexlora-server escucha fuera del loopback solo con TLS: " + options_.listenAddress +
+                      " requiere la clave y el certificado del servidor (créelos con --init)");
   wire::Fd listener = wire::listenOn(address);
   const std::string bound = wire::boundAddress(listener.get(), address);
   std::printf("listening on %s\n", bound.c_str());

@@ -1,11 +1,17 @@
 #include "tramec/sdcom_connection.h"
 
+#include <cstdlib>
+
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "wire/client.h"
 #include "wire_convert.h"
 
 namespace {
+
+// The fingerprint of the server's certificate, the setting beside its address: with it the
+// connection runs over TLS to that server alone; an address off the loopback needs it.
+constexpr const char* kFingerprintVariable = "PRUVIA_SERVER_FINGERPRINT";
 
 // "unix" names a socket path; any other protocol a HOST:PORT.
 std::string addressOf(const UnicodeString& server, const UnicodeString& protocol)
@@ -55,6 +61,8 @@ TSignInResult SDCOMConnection::Open(const UnicodeString& server, const UnicodeSt
 {
     Close();
     address_ = addressOf(server, protocol);
+    const char* pinned = std::getenv(kFingerprintVariable);
+    fingerprint_ = pinned ? pinned : "";
     user_ = user;
     secret_ = password;
     opened_ = true;
@@ -84,7 +92,7 @@ wire::Client& SDCOMConnection::ready()
     if (client_->connected() && !client_->peerClosed()) return *client_;
     if (!opened_)
         throw EConnectionError(u"La conexión con el servidor de aplicaciones no está abierta");
-    client_->connect(address_);
+    client_->connect(address_, fingerprint_);
     client_->hello(UnicodeToUtf8(ServerGUID), UnicodeToUtf8(ServerName));
     wire::Session session = client_->signIn(UnicodeToUtf8(user_), UnicodeToUtf8(secret_));
     secret_ = Utf8ToUnicode(session.token);

@@ -6,10 +6,23 @@
 
 namespace wire {
 
-void Client::connect(const std::string& address) {
+void Client::connect(const std::string& address, const std::string& fingerprint) {
   close();
   address_ = address;
-  fd_ = connectTo(Address::parse(address));
+  const Address parsed = Address::parse(address);
+  bool local = false;
+  try {
+    local = isLocal(parsed);
+  } catch (const Error& e) {
+    throw ConnectionError(e.what());
+  }
+  // Off the loopback the password and the token would travel in the clear.
+  if (fingerprint.empty() && !local)
+    throw ConnectionError("La conexión con el servidor de aplicaciones en " + address +
+                          " requiere TLS: falta la huella de su certificado");
+  Fd fd = connectTo(parsed);
+  if (!fingerprint.empty()) tls_ = std::make_unique<TlsChannel>(fd.get(), fingerprint, address);
+  fd_ = std::move(fd);
 }
 
 bool Client::peerClosed() const {
@@ -19,6 +32,7 @@ bool Client::peerClosed() const {
 }
 
 void Client::close() {
+  tls_.reset();
   fd_.reset();
   reader_ = FrameReader(maxFrameSize_);
 }
@@ -50,7 +64,8 @@ std::string Client::receiveFrame() {
   std::array<char, 64 * 1024> buffer;
   for (;;) {
     if (auto body = reader_.next()) return std::move(*body);
-    const std::size_t n = receiveSome(fd_.get(), buffer.data(), buffer.size());
+    const std::size_t n = tls_ ? tls_->receiveSome(buffer.data(), buffer.size())
+                               : receiveSome(fd_.get(), buffer.data(), buffer.size());
     if (n == 0)
       lost("Se perdió la conexión con el servidor de aplicaciones en " + address_ +
            ": el servidor cerró la conexión");
@@ -62,7 +77,10 @@ std::string Client::receiveFrame() {
 void Client::send(std::string_view frame) {
   if (!fd_) throw ConnectionError("No hay conexión con el servidor de aplicaciones");
   try {
-    sendAll(fd_.get(), frame);
+    if (tls_)
+      tls_->sendAll(frame);
+    else
+      sendAll(fd_.get(), frame);
   } catch (const ConnectionError&) {
     close();
     throw;

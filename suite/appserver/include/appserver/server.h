@@ -4,8 +4,10 @@
 #include "appserver/database.h"
 #include "appserver/limits.h"
 #include "wire/protocol.h"
+#include "wire/tls.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace appserver {
@@ -18,6 +20,9 @@ struct ServerOptions {
   DatabaseSettings database;
   std::uint32_t frameSize = wire::kDefaultFrameSize;  // answers are cut into frames this big
   Limits limits;
+  // Set: every connection speaks TLS 1.3 with this key and certificate. Required for an
+  // address off the loopback.
+  std::shared_ptr<const wire::TlsServerContext> tls;
 };
 
 class Server {

@@ -42,7 +42,9 @@ public:
     UnicodeString ServerName;
 
     // Connects to the server of the sign-in values (server and protocol, as the host gave
-    // them), checks that it serves ServerGUID / ServerName and signs in. A use after the
+    // them; over TLS to the certificate of PRUVIA_SERVER_FINGERPRINT when that is set, which
+    // an address off the loopback needs), checks that it serves ServerGUID / ServerName and
+    // signs in. A use after the
     // connection was lost connects and signs in again, with the session token.
     TSignInResult Open(const UnicodeString& server, const UnicodeString& protocol,
                        const UnicodeString& user, const UnicodeString& password);
@@ -73,6 +75,7 @@ private:
 
     std::unique_ptr<wire::Client> client_;
     std::string address_;
+    std::string fingerprint_;
     UnicodeString user_;
     UnicodeString secret_;  // the password until the first sign-in, the token afterwards
     bool opened_ = false;

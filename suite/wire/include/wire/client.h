@@ -20,6 +20,7 @@
 #include "wire/messages.h"
 #include "wire/protocol.h"
 #include "wire/socket.h"
+#include "wire/tls.h"
 #include "wire/value.h"
 
 #include <algorithm>
@@ -34,9 +35,13 @@ namespace wire {
 class Client {
  public:
   Client() = default;
-  explicit Client(const std::string& address) { connect(address); }
+  explicit Client(const std::string& address, const std::string& fingerprint = {}) {
+    connect(address, fingerprint);
+  }
 
-  void connect(const std::string& address);
+  // With a fingerprint the connection runs over TLS 1.3 and only to the server whose
+  // certificate has it; without one, only to a loopback address or a Unix socket.
+  void connect(const std::string& address, const std::string& fingerprint = {});
   bool connected() const { return static_cast<bool>(fd_); }
   // The server has closed the connection (or sent something unasked, which it does only
   // before closing it) since the last answer: a server closes connections idle past its
@@ -91,6 +96,7 @@ class Client {
   [[noreturn]] void lost(const std::string& why);
 
   Fd fd_;
+  std::unique_ptr<TlsChannel> tls_;
   std::uint32_t maxFrameSize_ = kMaxFrameSize;
   std::uint32_t frameSize_ = kDefaultFrameSize;
   FrameReader reader_{kMaxFrameSize};
