@@ -195,6 +195,21 @@ void step(Database& db, const char* sql) {
 
 }  // namespace
 
+ReadTransaction::ReadTransaction(Database& db) : db_(db) {
+  if (!sqlite3_get_autocommit(db_.handle())) return;
+  step(db_, "BEGIN");
+  open_ = true;
+}
+
+ReadTransaction::~ReadTransaction() {
+  if (!open_ || sqlite3_get_autocommit(db_.handle())) return;
+  try {
+    step(db_, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
 Savepoint::Savepoint(Database& db) : db_(db) { step(db_, "SAVEPOINT delta_row"); }
 
 Savepoint::~Savepoint() {

@@ -4,6 +4,7 @@
 #include "wire/errors.h"
 
 #include <new>
+#include <optional>
 #include <strings.h>
 
 namespace appserver {
@@ -56,6 +57,9 @@ std::string Session::dispatch(const wire::Request& request, const wire::FrameSen
   if (state_ == State::NeedHello) return refuse("Se requiere el saludo inicial con la clase del servidor");
   if (const auto* signIn = std::get_if<wire::SignInRequest>(&request)) return onSignIn(*signIn);
   if (state_ != State::Ready) return refuse("No ha iniciado sesión");
+  // The session's check and the rows read for it share one snapshot and one round of locks.
+  std::optional<ReadTransaction> reads;
+  if (std::holds_alternative<wire::OpenRequest>(request)) reads.emplace(db_);
   if (!sessionStands()) {
     close_ = true;
     return refuse("La sesión de " + session_.userCode + " terminó; inicie sesión de nuevo");

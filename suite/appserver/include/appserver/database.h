@@ -117,6 +117,21 @@ class Transaction {
   bool open_ = true;
 };
 
+// A deferred transaction around one request's reads: its statements share one snapshot and
+// take the database's shared locks once instead of each on its own. Ended when the scope
+// ends; nothing happens inside a transaction already open.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Database& db);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Database& db_;
+  bool open_ = false;
+};
+
 // A savepoint inside a transaction; rolled back to unless release() was called.
 class Savepoint {
  public:
