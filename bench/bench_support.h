@@ -5,6 +5,7 @@
 #include "appserver/database.h"
 #include "appserver/demo_data.h"
 #include "appserver/schema.h"
+#include "appserver/server_process.h"
 #include "wire/client.h"
 
 #include <benchmark/benchmark.h>
@@ -93,6 +94,20 @@ inline const std::string kEmployeeLookup =
 inline const std::vector<wire::Param> kEmployeeLookupParams = {
     {"", wire::FieldType::Int16, wire::Value(std::int16_t{1})},
     {"", wire::FieldType::Float, wire::Value(1003.0)}};
+
+// A server of its own on the demo database, and a client signed in to it as the demo user.
+struct SignedInServer {
+  DemoDatabase database;
+  appserver::ServerProcess server;
+  wire::Client client;
+
+  explicit SignedInServer(const std::vector<std::string>& settings = {}) {
+    server.start(appserver::siblingProgram("zvexlora-server"), database.path(), "127.0.0.1:0", settings);
+    client.connect(server.address());
+    client.hello();
+    client.signIn(appserver::kDemoUser, appserver::kDefaultDemoPassword);
+  }
+};
 
 // One employee name lookup per iteration, through a signed-in client.
 inline void RunEmployeeLookups(benchmark::State& state, wire::Client& client) {

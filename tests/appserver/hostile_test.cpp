@@ -166,13 +166,8 @@ const Hostile kHostile[] = {
        std::vector<wire::Fd> idle;
        for (int i = 0; i < kMaxConnections + 8; ++i) idle.push_back(rawConnection(server.address()));
        during();
-       for (auto& fd : idle) {
-         const auto message = closedWith(fd.get());
-         ASSERT_TRUE(message.has_value()) << "told why";
-         EXPECT_TRUE(*message == "El servidor tiene demasiadas conexiones abiertas" ||
-                     *message == "No se inició sesión a tiempo; se cierra la conexión")
-             << *message;
-       }
+       // Each waits its turn for a slot of the share, and leaves at its sign-in deadline.
+       for (auto& fd : idle) EXPECT_EQ(closedWith(fd.get()), "No se inició sesión a tiempo; se cierra la conexión");
        EXPECT_NO_THROW(server.signedIn()) << "a new clerk finds room once they are gone";
      }},
     {"a hello sent one byte at a time",

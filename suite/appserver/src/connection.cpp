@@ -14,9 +14,22 @@
 #include <chrono>
 #include <climits>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace appserver {
+
+ConnectionSlots::ConnectionSlots(const Limits& limits)
+    : limits_(limits), freed_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!freed_) throw wire::Error("eventfd: sin descriptores");
+}
+
+ConnectionSlots::Room ConnectionSlots::room() {
+  std::lock_guard lock(mutex_);
+  if (open_ >= limits_.maxConnections) return Room::Full;
+  return pending_ >= limits_.maxPendingConnections() ? Room::PendingFull : Room::Free;
+}
 
 bool ConnectionSlots::take() {
   std::lock_guard lock(mutex_);
@@ -27,14 +40,34 @@ bool ConnectionSlots::take() {
 }
 
 void ConnectionSlots::signedIn() {
-  std::lock_guard lock(mutex_);
-  --pending_;
+  {
+    std::lock_guard lock(mutex_);
+    --pending_;
+  }
+  notifyFreed();
 }
 
 void ConnectionSlots::release(bool signedIn) {
-  std::lock_guard lock(mutex_);
-  --open_;
-  if (!signedIn) --pending_;
+  {
+    std::lock_guard lock(mutex_);
+    --open_;
+    if (!signedIn) --pending_;
+  }
+  notifyFreed();
+}
+
+void ConnectionSlots::notifyFreed() {
+  const std::uint64_t one = 1;
+  if (::write(freed_.get(), &one, sizeof one) < 0) {
+    // The counter is full: the listener has a wake-up waiting already.
+  }
+}
+
+void ConnectionSlots::drainFreed() {
+  std::uint64_t count = 0;
+  if (::read(freed_.get(), &count, sizeof count) < 0) {
+    // Nothing was waiting.
+  }
 }
 
 namespace {

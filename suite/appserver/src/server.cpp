@@ -107,9 +107,16 @@ int Server::run() {
   Workers workers;
   std::uint64_t nextId = 1;
   for (;;) {
-    pollfd fds[2] = {{listener.get(), POLLIN, 0}, {signals.get(), POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) continue;
+    // While peers not signed in hold their whole share, new ones wait in the listen queue
+    // instead of being accepted and refused: a flood of them then costs nothing, and each
+    // gets its turn as a slot frees.
+    const ConnectionSlots::Room room = state.slots.room();
+    pollfd fds[3] = {{room == ConnectionSlots::Room::PendingFull ? -1 : listener.get(), POLLIN, 0},
+                     {signals.get(), POLLIN, 0},
+                     {state.slots.freedFd(), POLLIN, 0}};
+    if (::poll(fds, 3, -1) < 0) continue;
     if (fds[1].revents) break;
+    if (fds[2].revents) state.slots.drainFreed();
     if (!fds[0].revents) continue;
     wire::Fd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!client) {

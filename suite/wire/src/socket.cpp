@@ -92,7 +92,7 @@ Fd listenUnix(const Address& a) {
   const int bindErrno = errno;
   ::umask(previous);
   errno = bindErrno;
-  if (bound != 0 || ::chmod(a.path.c_str(), 0660) != 0 || ::listen(fd.get(), 64) != 0)
+  if (bound != 0 || ::chmod(a.path.c_str(), 0660) != 0 || ::listen(fd.get(), SOMAXCONN) != 0)
     throw Error("No se pudo escuchar en " + a.text() + ": " + systemError());
   return fd;
 }
@@ -192,7 +192,7 @@ Fd listenOn(const Address& a) {
     if (!fd) continue;
     int one = 1;
     setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(fd.get(), ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd.get(), 64) == 0)
+    if (::bind(fd.get(), ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd.get(), SOMAXCONN) == 0)
       return fd;
     lastError = systemError();
   }

@@ -15,18 +15,30 @@ namespace appserver {
 // for the clerks.
 class ConnectionSlots {
  public:
-  explicit ConnectionSlots(const Limits& limits) : limits_(limits) {}
+  explicit ConnectionSlots(const Limits& limits);
 
+  enum class Room {
+    Free,         // take() gives a slot
+    PendingFull,  // the share of peers not signed in is taken: new peers wait in the queue
+    Full,         // the cap is reached: new peers are told so
+  };
+  Room room();
   // A slot for a new connection, not signed in yet; false when there is none.
   bool take();
   void signedIn();
   void release(bool signedIn);
+  // Readable after a slot of the share has come free; the listener drains it.
+  int freedFd() const { return freed_.get(); }
+  void drainFreed();
 
  private:
+  void notifyFreed();
+
   const Limits& limits_;
   std::mutex mutex_;
   std::size_t open_ = 0;
   std::size_t pending_ = 0;
+  wire::Fd freed_;
 };
 
 // What the connections of one server share besides its options.

@@ -24,9 +24,10 @@ struct Limits {
   Milliseconds frameDeadline{30'000};
   // One request's statement may run this long.
   Milliseconds queryTimeLimit{60'000};
-  // Password checks running at once (each takes 64 MiB and about 0.1 s of a core); the others
-  // wait their turn up to passwordCheckWait.
-  unsigned passwordChecks = 4;
+  // Password checks running at once (each takes 64 MiB and about 0.1 s of a core, and
+  // slows every other thread of the process while it maps and unmaps that memory); the
+  // others wait their turn up to passwordCheckWait.
+  unsigned passwordChecks = 2;
   Milliseconds passwordCheckWait{5'000};
   // The first delay before a sign-in of a user or from an address with failed attempts past
   // the free ones; it doubles with each further failure up to maxSignInDelay.
