@@ -11,14 +11,9 @@ namespace {
 constexpr double kGoal = 1.5;
 constexpr int kIdle = 1000;
 
-bench::SignedInServer& fixture() {
-  static bench::SignedInServer f;
-  return f;
-}
-
 std::vector<wire::Fd> idle;
 
-void BM_LookupQuiet(benchmark::State& state) { bench::RunEmployeeLookups(state, fixture().client); }
+void BM_LookupQuiet(benchmark::State& state) { bench::RunEmployeeLookups(state, bench::defaultServer().client); }
 
 void BM_LookupWithIdleConnections(benchmark::State& state) {
   if (idle.empty()) {
@@ -26,10 +21,10 @@ void BM_LookupWithIdleConnections(benchmark::State& state) {
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    const auto address = wire::Address::parse(fixture().server.address());
+    const auto address = wire::Address::parse(bench::defaultServer().server.address());
     for (int i = 0; i < kIdle; ++i) idle.push_back(wire::connectTo(address));
   }
-  bench::RunEmployeeLookups(state, fixture().client);
+  bench::RunEmployeeLookups(state, bench::defaultServer().client);
 }
 
 BENCHMARK(BM_LookupQuiet)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -43,7 +38,7 @@ int main(int argc, char** argv) {
     std::cerr << "idleflood: a benchmark did not run\n";
     return 1;
   }
-  fixture().server.stop();
+  bench::defaultServer().server.stop();
   idle.clear();
   std::printf("ratio idleflood %.2f goal <= %.1f\n", t["BM_LookupWithIdleConnections"] / t["BM_LookupQuiet"], kGoal);
   return 0;

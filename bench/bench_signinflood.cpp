@@ -14,11 +14,6 @@ namespace {
 constexpr double kGoal = 3.0;
 constexpr int kGuessers = 64;
 
-bench::SignedInServer& fixture() {
-  static bench::SignedInServer f;
-  return f;
-}
-
 bench::SignedInServer& withoutDelay() {
   static bench::SignedInServer f({"--sign-in-delay", "0", "--max-sign-in-delay", "0"});
   return f;
@@ -64,8 +59,8 @@ void flooded(benchmark::State& state, bench::SignedInServer& server, std::unique
   bench::RunEmployeeLookups(state, server.client);
 }
 
-void BM_LookupQuiet(benchmark::State& state) { bench::RunEmployeeLookups(state, fixture().client); }
-void BM_LookupDuringSignInFlood(benchmark::State& state) { flooded(state, fixture(), guessers); }
+void BM_LookupQuiet(benchmark::State& state) { bench::RunEmployeeLookups(state, bench::defaultServer().client); }
+void BM_LookupDuringSignInFlood(benchmark::State& state) { flooded(state, bench::defaultServer(), guessers); }
 void BM_LookupQuietWithoutDelay(benchmark::State& state) { bench::RunEmployeeLookups(state, withoutDelay().client); }
 void BM_LookupDuringFloodWithoutDelay(benchmark::State& state) { flooded(state, withoutDelay(), undelayedGuessers); }
 
@@ -87,7 +82,7 @@ int main(int argc, char** argv) {
   std::cerr << "wrong sign-ins answered during the flood: " << guessers->attempts() << ", without the delay "
             << undelayedGuessers->attempts() << "\n";
   // The guessers may be waiting out their delays: stopping the servers answers them.
-  fixture().server.stop();
+  bench::defaultServer().server.stop();
   withoutDelay().server.stop();
   guessers.reset();
   undelayedGuessers.reset();

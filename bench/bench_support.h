@@ -109,6 +109,12 @@ struct SignedInServer {
   }
 };
 
+// The bench's server with the default settings, made on first use.
+inline SignedInServer& defaultServer() {
+  static SignedInServer server;
+  return server;
+}
+
 // One employee name lookup per iteration, through a signed-in client.
 inline void RunEmployeeLookups(benchmark::State& state, wire::Client& client) {
   for (auto _ : state) {
