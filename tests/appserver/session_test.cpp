@@ -66,6 +66,7 @@ TEST(Sessions, RemovingTheUserOrChangingThePasswordEndsEveryOpenSession) {
       {"removed", [](appserver::Accounts& a) { a.removeUser(kUser); }},
       {"new password", [](appserver::Accounts& a) { a.setPassword(kUser, "otra clave"); }},
       {"deleted by hand", [](appserver::Accounts&) {}},
+      {"password set by hand", [](appserver::Accounts&) {}},
   };
   for (const auto& [what, revoke] : cases) {
     TestServer server;
@@ -77,6 +78,7 @@ TEST(Sessions, RemovingTheUserOrChangingThePasswordEndsEveryOpenSession) {
       appserver::Accounts accounts(db);
       revoke(accounts);
       if (std::string(what) == "deleted by hand") db.exec("DELETE FROM SV_USUAR");
+      if (std::string(what) == "password set by hand") db.exec("UPDATE SV_USUAR SET HAS_CLAV = 'x'");
     }
     EXPECT_FALSE(serves(a)) << what;
     EXPECT_FALSE(serves(b)) << what;

@@ -76,31 +76,25 @@ void Accounts::run(const std::string& sql, const std::string& a, const std::stri
   if (sqlite3_step(s) != SQLITE_DONE) db_.fail(what, SQLITE_ERROR);
 }
 
-void Accounts::endSessions(const std::string& user) {
-  run("DELETE FROM main.SV_SESIO WHERE COD_USUA = ?1", user, {}, "No se pudo cerrar las sesiones");
-}
-
+// The schema's triggers end the user's sessions with either change.
 void Accounts::removeUser(const std::string& code) {
-  Transaction tx(db_);
   run("DELETE FROM main.SV_USUAR WHERE COD_USUA = ?1", code, {}, "No se pudo borrar el usuario");
-  endSessions(code);
-  tx.commit();
 }
 
 void Accounts::setPassword(const std::string& code, const std::string& password) {
-  const std::string hash = passwordHash(password);
-  Transaction tx(db_);
-  run("UPDATE main.SV_USUAR SET HAS_CLAV = ?2 WHERE COD_USUA = ?1", code, hash, "No se pudo cambiar la clave");
-  endSessions(code);
-  tx.commit();
+  run("UPDATE main.SV_USUAR SET HAS_CLAV = ?2 WHERE COD_USUA = ?1", code, passwordHash(password),
+      "No se pudo cambiar la clave");
 }
 
 bool Accounts::valid(const wire::Session& session) {
   sqlite3_stmt* s = db_.statement(
-      "SELECT 1 FROM main.SV_SESIO t JOIN main.SV_USUAR u ON u.COD_USUA = t.COD_USUA "
-      "WHERE t.HAS_TOKE = ?1 AND t.COD_USUA = ?2 AND t.FEC_CREA > ?3");
+      "SELECT 1 FROM main.SV_SESIO WHERE HAS_TOKE = ?1 AND COD_USUA = ?2 AND FEC_CREA > ?3");
   StatementUse use(s);
-  bind(s, 1, tokenHash(session.token));
+  if (checkedToken_ != session.token) {
+    checkedToken_ = session.token;
+    checkedHash_ = tokenHash(session.token);
+  }
+  bind(s, 1, checkedHash_);
   bind(s, 2, session.userCode);
   sqlite3_bind_int64(s, 3, now() - kTokenLifetimeSeconds);
   return sqlite3_step(s) == SQLITE_ROW;

@@ -22,7 +22,8 @@ class Accounts {
   // guard's dummy hash.
   std::optional<wire::Session> signIn(const std::string& user, const std::string& password,
                                       SignInGuard& guard, const std::string& address);
-  // Whether the session's token still stands and its user still exists.
+  // Whether the session's token still stands (the schema ends the sessions of a user who
+  // goes or gets a new password, however that happens).
   bool valid(const wire::Session& session);
   void signOut(const wire::Session& session);
 
@@ -34,10 +35,12 @@ class Accounts {
  private:
   std::optional<wire::Session> byToken(const std::string& user, const std::string& token);
   std::string newToken(const std::string& user);
-  void endSessions(const std::string& user);
   void run(const std::string& sql, const std::string& a, const std::string& b, const char* what);
 
   Database& db_;
+  // The hash of the token valid() checks on every request, computed once per token.
+  std::string checkedToken_;
+  std::string checkedHash_;
 };
 
 // Equal texts, compared in constant time.
