@@ -8,6 +8,7 @@
 #include "appserver/server_process.h"
 #include "bench_dataset.h"
 #include "bench_support.h"
+#include "db/fields.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +38,7 @@ struct Fixture {
     bench::DemoDatabase database;
     appserver::ServerProcess server;
     SDCOMConnection connection{nullptr};
+    TComponent owner{nullptr};
     TClientDataSet employee{nullptr};
     bench::LoopbackPeer peer;
     std::size_t requestSize = 0;
@@ -47,6 +49,12 @@ struct Fixture {
         server.start(appserver::siblingProgram("zvexlora-server"), database.path());
         bench::Connect(connection, server.address());
         bench::Bind(employee, connection, u"DtsPBiEmple", kLookup);
+        // Persistent fields, as the data module's name datasets have.
+        for (auto [name, size] : {std::pair{u"nom_empl", 25}, {u"ape_empl", 25}, {u"cod_inte", 6}}) {
+            auto* field = new TStringField(&owner, size);  // the owner frees it
+            field->SetFieldName(name);
+            field->SetDataSet(&employee);
+        }
         employee.Params.CreateParam(ftSmallint, u"codempr", ptInput);
         employee.Params.CreateParam(ftFloat, u"codempl", ptInput);
         requestSize = wire::encodeRequest(wire::OpenRequest{"DtsPBiEmple", kLookup, kParams}).size();
