@@ -82,6 +82,8 @@ bool lookUpThroughDataset(TClientDataSet& ds)
 }
 
 std::vector<double> gRatios;
+Clock::duration gThroughDataset{}, gInProcess{}, gLoopback{};
+long gLookups = 0;
 
 void BM_LookupInterleaved(benchmark::State& state)
 {
@@ -108,6 +110,10 @@ void BM_LookupInterleaved(benchmark::State& state)
         inProcess += t2 - t1;
         loopback += t3 - t2;
     }
+    gThroughDataset += throughDataset;
+    gInProcess += inProcess;
+    gLoopback += loopback;
+    gLookups += state.iterations();
     gRatios.push_back(std::chrono::duration<double>(throughDataset).count() /
                       std::chrono::duration<double>(inProcess + loopback).count());
 }
@@ -174,6 +180,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::sort(gRatios.begin(), gRatios.end());
+    auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / gLookups; };
+    std::fprintf(stderr, "lookup: %.1f us through the dataset; %.1f us in process + %.1f us ping-pong\n",
+                 micros(gThroughDataset), micros(gInProcess), micros(gLoopback));
     std::fprintf(stderr, "lookupconc: %.0f lookups/s through the server, %.0f ping-pongs/s, %d clients\n",
                  gServerRate / 3, gLoopbackRate / 3, kClients);
     std::printf("ratio lookup %.2f goal <= 1.3\n", gRatios[gRatios.size() / 2]);
