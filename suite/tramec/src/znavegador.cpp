@@ -20,7 +20,6 @@ TNavButtonSet allButtons()
     return TNavButtonSet::FromBits((1u << kNavigateBtnCount) - 1);
 }
 
-
 }  // namespace
 
 class TZNavegador::Link : public TDataLink {

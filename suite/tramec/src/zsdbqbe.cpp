@@ -63,11 +63,11 @@ void TZSDBQbe::takeBase()
     base_ = std::move(text);
 }
 
-void TZSDBQbe::restore(Basis basis)
+void TZSDBQbe::restore(Basis saved)
 {
-    base_ = std::move(basis.base);
-    lastText_ = std::move(basis.lastText);
-    queried_ = basis.queried;
+    base_ = std::move(saved.base);
+    lastText_ = std::move(saved.lastText);
+    queried_ = saved.queried;
 }
 
 void TZSDBQbe::Inicializar(bool abrir)

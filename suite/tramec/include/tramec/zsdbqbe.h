@@ -56,7 +56,7 @@ private:
         bool queried;
     };
     Basis basis() const { return {base_, lastText_, queried_}; }
-    void restore(Basis basis);
+    void restore(Basis saved);
     TClientDataSet& clientDataSet() const;
     void takeBase();
 
