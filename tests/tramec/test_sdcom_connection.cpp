@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "rtl/exceptions.h"
 #include "rtl/string_list.h"
@@ -104,6 +106,28 @@ TEST_F(ConnectionTest, EverySignInReportsItsNewTokenAndCloseEndsTheSession)
     other.ServerName = u"ZVexlora.ZVexloraDmr";
     for (const UnicodeString& token : tokens)
         EXPECT_THROW(other.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", token), EServerError);
+}
+
+TEST(IdleConnection, AConnectionTheServerClosedForIdlingSignsInAgainBeforeTheNextRequest)
+{
+    ServerProcess server(ServerProcess::Options{true, {}, {"--idle-deadline", "0.2"}});
+    SDCOMConnection connection(nullptr);
+    connection.ServerGUID = kGuid;
+    connection.ServerName = u"ZVexlora.ZVexloraDmr";
+    int signIns = 0;
+    connection.OnSignIn = [&](const TSignInResult&) { ++signIns; };
+    connection.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
+    TParams params;
+    params.CreateParam(ftSmallint, u"codempr", ptInput).SetAsSmallInt(1);
+    params.CreateParam(ftFloat, u"codempl", ptInput).SetAsFloat(1002);
+    const auto lookup = [&] { return connection.GetRecords(u"DtsPBiEmple", u"", params).RowCount(); };
+    EXPECT_EQ(lookup(), 1u);
+    // In steps shorter than the deadline, until the server has left the idle connection.
+    for (int i = 0; i < 250 && connection.Connected(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(connection.Connected());
+    EXPECT_EQ(lookup(), 1u) << "no error for the clerk: the connection signed in again first";
+    EXPECT_EQ(signIns, 2);
 }
 
 TEST(TlsConnection, TheFingerprintSettingTakesTheConnectionToThatCertificateOnly)

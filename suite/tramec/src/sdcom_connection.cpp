@@ -84,7 +84,7 @@ void SDCOMConnection::Close()
 
 bool SDCOMConnection::Connected() const
 {
-    return client_->connected();
+    return client_->connected() && !client_->peerClosed();
 }
 
 wire::Client& SDCOMConnection::ready()

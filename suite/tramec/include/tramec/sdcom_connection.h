@@ -54,6 +54,8 @@ public:
     // After every sign-in, the first and each one after a lost connection: the server hands
     // out a new token each time.
     std::function<void(const TSignInResult&)> OnSignIn;
+    // False once the server has closed the connection, as it does with one idle past its
+    // deadline; the next request then signs in again with the session's token.
     bool Connected() const;
 
     TDataPacket GetRecords(const UnicodeString& providerName, const UnicodeString& commandText,
