@@ -89,7 +89,7 @@ bool SDCOMConnection::Connected() const
 
 wire::Client& SDCOMConnection::ready()
 {
-    if (client_->connected() && !client_->peerClosed()) return *client_;
+    if (Connected()) return *client_;
     if (!opened_)
         throw EConnectionError(u"La conexión con el servidor de aplicaciones no está abierta");
     client_->connect(address_, fingerprint_);
