@@ -32,6 +32,15 @@ constexpr auto kMaxSignInDelay = std::chrono::milliseconds(200);
 // Two checks of 64 MiB at a time, values and answer frames of 1 MiB at most: far below what
 // eight checks at once or values of 300 MB would take.
 constexpr std::size_t kMemoryBoundKiB = 256 * 1024;
+// The address sanitizer keeps freed memory in quarantine and maps shadow memory besides: a
+// server built with it has no figure to hold to.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;
+#elif defined(__has_feature)
+constexpr bool kMemoryMeasured = !__has_feature(address_sanitizer);
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
 
 const std::vector<std::string> kSettings = {
     "--max-connections", std::to_string(kMaxConnections), "--sign-in-deadline", "0.5", "--idle-deadline", "1",
@@ -297,7 +306,7 @@ TEST(HostilePeers, ASignedInClerkIsServedAndMemoryStaysBounded) {
     });
     EXPECT_TRUE(checked);
     clerk.expectServed();
-    EXPECT_LT(peakKiB(server.pid()), kMemoryBoundKiB);
+    if (kMemoryMeasured) EXPECT_LT(peakKiB(server.pid()), kMemoryBoundKiB);
   }
   std::printf("server peak memory: %zu KiB\n", peakKiB(server.pid()));
 }
