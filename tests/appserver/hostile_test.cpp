@@ -306,7 +306,9 @@ TEST(HostilePeers, ASignedInClerkIsServedAndMemoryStaysBounded) {
     });
     EXPECT_TRUE(checked);
     clerk.expectServed();
-    if (kMemoryMeasured) EXPECT_LT(peakKiB(server.pid()), kMemoryBoundKiB);
+    if (kMemoryMeasured) {
+      EXPECT_LT(peakKiB(server.pid()), kMemoryBoundKiB);
+    }
   }
   std::printf("server peak memory: %zu KiB\n", peakKiB(server.pid()));
 }
