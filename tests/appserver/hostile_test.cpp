@@ -313,6 +313,27 @@ TEST(HostilePeers, ASignedInClerkIsServedAndMemoryStaysBounded) {
   std::printf("server peak memory: %zu KiB\n", peakKiB(server.pid()));
 }
 
+// Signed-in clerks may fill the whole cap; the next peer is told so at once, and a slot that
+// frees serves again.
+TEST(HostilePeers, PastTheCapANewPeerIsToldTheServerIsFull) {
+  TestServer server({"--max-connections", "4"});
+  std::vector<wire::Client> clerks;
+  for (int i = 0; i < 4; ++i) clerks.push_back(server.signedIn());
+  wire::Fd extra = rawConnection(server.address());
+  EXPECT_EQ(closedWith(extra.get()), "El servidor tiene demasiadas conexiones abiertas");
+  clerks.pop_back();
+  std::optional<wire::Client> again;
+  for (int i = 0; i < 100 && !again; ++i) {
+    try {
+      again.emplace(server.signedIn());
+    } catch (const wire::Error&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the slot is being given back
+    }
+  }
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->open("DtsPTemporal", "select 1").rowCount(), 1u);
+}
+
 // Whether the user exists or not, a refused password runs one check of the same cost.
 TEST(HostilePeers, UnknownUsersGoThroughTheSamePasswordCheck) {
   const std::string path = ::testing::TempDir() + "zvexlora-unknown-user.db";
