@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -130,7 +131,7 @@ TEST(Delta, MaxErrorsDecidesWhatIsKept) {
   }
 }
 
-TEST(Delta, ADateNoReaderCouldReadIsRefusedNamingItsField) {
+TEST(Delta, ADateOrNumberNoReaderCouldReadIsRefusedNamingItsField) {
   TestServer server;
   wire::Client client = server.signedIn();
   const auto p = movements(client);
@@ -145,6 +146,10 @@ TEST(Delta, ADateNoReaderCouldReadIsRefusedNamingItsField) {
       {"days before the year 1", "ACT_HORA", Value(-700000.0)},
       {"a text of the year 10113", "FEC_PROC", Value("10113-09-19 00:00:00")},
       {"the year 0", "FEC_PROC", Value("0000-01-01 00:00:00")},
+      {"a concept past 16 bits", "COD_CONC", Value(100000)},
+      {"a cost centre below 16 bits", "COD_CCOS", Value(-40000.0)},
+      {"a value that is no number", "NIT_TERC", Value(std::numeric_limits<double>::quiet_NaN())},
+      {"an infinite value", "NIT_TERC", Value(std::numeric_limits<double>::infinity())},
   };
   for (const Case& c : cases) {
     auto values = newMovement(31.0);

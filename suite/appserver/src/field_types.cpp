@@ -3,6 +3,7 @@
 #include "wire/errors.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace appserver {
@@ -35,6 +36,22 @@ std::string dateText(const wire::Value& value) {
     return wire::formatDateText(days);
   }
   return wire::formatDateText(value.asDouble());
+}
+
+// What a column of the type can hold, and so what its readers can read back.
+std::int64_t integerWithin(const wire::Value& value, int bits) {
+  const std::int64_t v = value.asInteger();
+  const std::int64_t high = (std::int64_t{1} << (bits - 1)) - 1;
+  if (v < -high - 1 || v > high)
+    throw wire::ConversionError("el valor " + std::to_string(v) + " excede el rango de un entero de " +
+                                std::to_string(bits) + " bits");
+  return v;
+}
+
+double finite(const wire::Value& value) {
+  const double v = value.asDouble();
+  if (!std::isfinite(v)) throw wire::ConversionError("el valor " + value.asText() + " no es un número finito");
+  return v;
 }
 
 // A value past the connection's length limit would otherwise be bound as null, silently.
@@ -91,10 +108,10 @@ void bindValue(sqlite3_stmt* s, int index, const wire::Value& value, wire::Field
     return;
   }
   switch (as) {
-    case FieldType::Int16:
-    case FieldType::Int32:
+    case FieldType::Int16: sqlite3_bind_int64(s, index, integerWithin(value, 16)); return;
+    case FieldType::Int32: sqlite3_bind_int64(s, index, integerWithin(value, 32)); return;
     case FieldType::Bool: sqlite3_bind_int64(s, index, value.asInteger()); return;
-    case FieldType::Float: sqlite3_bind_double(s, index, value.asDouble()); return;
+    case FieldType::Float: sqlite3_bind_double(s, index, finite(value)); return;
     case FieldType::DateTime: bindText(s, index, dateText(value)); return;
     case FieldType::Char:
     case FieldType::Text:
