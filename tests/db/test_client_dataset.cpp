@@ -173,6 +173,34 @@ TEST_F(ChangeLogTest, AReconcileErrorRaisesTheServersMessageAndKeepsTheChange)
     EXPECT_EQ(remarksOnServer()[1], u"SEGUNDO");
 }
 
+TEST_F(ChangeLogTest, AReconcileHandlerHearsEachFailureAndTheApplyCountsThem)
+{
+    editRow(1, u"PRIMERO");
+    editRow(2, u"SEGUNDO");
+    ds->SetRecNo(3);
+    ds->Delete();
+    server.refuse[1] = u"cambió";
+    server.refuse[2] = u"Ya no existe";
+    std::vector<std::pair<std::string, TUpdateKind>> heard;
+    ds->OnReconcileError = [&](TClientDataSet& d, const EReconcileError& e, TUpdateKind kind) {
+        EXPECT_EQ(&d, ds);
+        heard.emplace_back(e.what(), kind);
+    };
+    EXPECT_EQ(ds->ApplyUpdates(-1), 2);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NE(heard[0].first.find("Identificación: 200"), std::string::npos) << heard[0].first;
+    EXPECT_EQ(heard[0].second, ukModify);
+    EXPECT_EQ(heard[1], (std::pair<std::string, TUpdateKind>{"Ya no existe", ukDelete}));
+    EXPECT_EQ(ds->ChangeCount(), 2);
+    EXPECT_EQ(remarksOnServer()[0], u"PRIMERO");
+
+    server.failNext = u"Conexión perdida";  // a server that cannot answer is no reconcile error
+    EXPECT_THROW(ds->ApplyUpdates(-1), EServerError);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(ds->ApplyUpdates(-1), 0);
+    EXPECT_EQ(ds->ChangeCount(), 0);
+}
+
 TEST_F(ChangeLogTest, AFailedApplyKeepsEveryChange)
 {
     editRow(1, u"PRIMERO");
@@ -260,6 +288,45 @@ TEST_F(MovementFixture, ARequeryThatFailsKeepsTheRowsAndTheText)
     ds->Requery(u"despues");
     EXPECT_EQ(server.lastCommandText, u"despues");
     EXPECT_EQ(ds->RecNo(), 1);
+}
+
+// Sending each change at once is the dataset's own: events assigned later do not undo it.
+TEST(SClientDataSet, OnRowChangeSendsEachPostAndDeleteWhateverItsEventsAre)
+{
+    FakeAppServer server;
+    server.tables[kProvider] = movementTable();
+    SClientDataSet cds(nullptr);
+    cds.ProviderName = kProvider;
+    cds.SetRemoteServer(&server);
+    cds.Open();
+    cds.Edit();
+    cds.FieldByName(u"OBS_ERVA").SetAsString(u"GUARDADO");
+    cds.Post();
+    EXPECT_EQ(cds.ChangeCount(), 1);  // manual submit by default
+    cds.CancelUpdates();
+
+    cds.EditStrategy = SClientDataSet::esOnRowChange;
+    std::string heard;
+    cds.AfterPost = [&](TDataSet&) { heard += "post,"; };
+    cds.AfterDelete = [&](TDataSet&) { heard += "delete,"; };
+    cds.Edit();
+    cds.FieldByName(u"OBS_ERVA").SetAsString(u"GUARDADO");
+    cds.Post();
+    EXPECT_EQ(cds.ChangeCount(), 0);
+    EXPECT_EQ(server.tables[kProvider].rows[0][5], Variant(u"GUARDADO"));
+    cds.Last();
+    cds.Delete();
+    EXPECT_EQ(cds.ChangeCount(), 0);
+    EXPECT_EQ(server.tables[kProvider].rows.size(), 3u);
+    EXPECT_EQ(heard, "post,delete,");
+
+    server.refuse[0] = u"cambió";  // a refused change stays pending and the post says so
+    cds.First();
+    cds.Edit();
+    cds.FieldByName(u"OBS_ERVA").SetAsString(u"OTRO");
+    EXPECT_THROW(cds.Post(), EReconcileError);
+    EXPECT_EQ(cds.State(), dsBrowse);
+    EXPECT_EQ(cds.ChangeCount(), 1);
 }
 
 TEST(SClientDataSet, SendsTheLinesOfSqlEachEndedByCrLf)

@@ -297,21 +297,32 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
         for (const TReconcileErrorInfo& e : result.Errors)
             if (e.Row >= 0 && static_cast<size_t>(e.Row) < delta.RowCount()) done[delta.Entry(static_cast<size_t>(e.Row))] = false;
     }
-    UnicodeString failure;
-    if (!result.Errors.empty()) {
-        const TReconcileErrorInfo& first = result.Errors.front();
-        // A row changed meanwhile is named by its key as the clerk sees it, not as the server stores it.
-        const bool named = first.Kind == rkRowChanged && first.Row >= 0 &&
-                           static_cast<size_t>(first.Row) < delta.RowCount();
-        failure = named ? dbmsg::rowChanged(keyText(entries[delta.Entry(static_cast<size_t>(first.Row))]))
-                        : first.Message;
-    } else if (!result.Committed) {
-        failure = dbmsg::changesNotApplied();
+    struct Failure {
+        UnicodeString text;
+        TUpdateKind kind;
+    };
+    std::vector<Failure> failures;
+    for (const TReconcileErrorInfo& e : result.Errors) {
+        const bool known = e.Row >= 0 && static_cast<size_t>(e.Row) < delta.RowCount();
+        const ChangeLog::Entry* entry = known ? &entries[delta.Entry(static_cast<size_t>(e.Row))] : nullptr;
+        failures.push_back({failureText(e, entry), entry ? entry->kind : ukModify});
     }
+    if (failures.empty() && !result.Committed)
+        failures.push_back({dbmsg::changesNotApplied(), entries[delta.Entry(0)].kind});
+    int failed = 0;
+    for (size_t i = 0; i < delta.RowCount(); ++i) failed += done[delta.Entry(i)] ? 0 : 1;
     log_.Remove(done, store_);
     announceState();
-    if (!failure.empty()) throw EReconcileError(failure);
-    return 0;
+    if (failures.empty()) return failed;
+    if (!OnReconcileError) throw EReconcileError(failures.front().text);
+    for (const Failure& f : failures) OnReconcileError(*this, EReconcileError(f.text), f.kind);
+    return failed;
+}
+
+UnicodeString TClientDataSet::failureText(const TReconcileErrorInfo& error, const ChangeLog::Entry* entry) const
+{
+    if (error.Kind == rkRowChanged && entry) return dbmsg::rowChanged(keyText(*entry));
+    return error.Message;
 }
 
 void TClientDataSet::MergeChangeLog()

@@ -654,7 +654,7 @@ void TDataSet::Post()
     modified_ = false;
     setState(dsBrowse);
     dataEvent(deDataSetChange);
-    fire(AfterPost);
+    posted();
 }
 
 void TDataSet::Cancel()
@@ -700,7 +700,7 @@ void TDataSet::Delete()
     current_ = std::min(current_, count - 1);
     bof_ = eof_ = count == 0;
     syncAndNotify(deDataSetChange);
-    fire(AfterDelete);
+    deleted();
     fire(AfterScroll);
 }
 

@@ -196,16 +196,14 @@ UnicodeString TfrmFormaMaestro::CompanyCondition() const
 // A posted or deleted record goes to the server at once; a delete is confirmed first.
 void TfrmFormaMaestro::watchDataSet()
 {
-    TClientDataSet* ds = records();
+    auto* ds = dynamic_cast<SClientDataSet*>(records());
     if (!ds) return;
-    ZNvgdrFrm->AppliesAtOnce = true;
+    ds->EditStrategy = SClientDataSet::esOnRowChange;
     chain(ds->BeforeDelete, [](TDataSet&) {
         if (MessageDlg(u"¿Desea borrar el registro actual?", TMsgDlgType::mtConfirmation,
                        mbYes | mbNo, 0) != mrYes)
             Abort();
     });
-    chain(ds->AfterPost, [](TDataSet& d) { static_cast<TClientDataSet&>(d).ApplyUpdates(0); });
-    chain(ds->AfterDelete, [](TDataSet& d) { static_cast<TClientDataSet&>(d).ApplyUpdates(0); });
 }
 
 // Closing while a record is being written asks whether to keep it.

@@ -27,6 +27,18 @@ void SClientDataSet::openStorage()
     TClientDataSet::openStorage();
 }
 
+void SClientDataSet::posted()
+{
+    TClientDataSet::posted();
+    if (EditStrategy == esOnRowChange) ApplyUpdates(0);
+}
+
+void SClientDataSet::deleted()
+{
+    TClientDataSet::deleted();
+    if (EditStrategy == esOnRowChange) ApplyUpdates(0);
+}
+
 IAppServer* SClientDataSet::FindRemoteServer() const
 {
     if (RemoteServerPath.empty()) return RemoteServer();

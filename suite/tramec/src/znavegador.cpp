@@ -3,6 +3,7 @@
 #include "db/client_dataset.h"
 #include "db/data_link.h"
 #include "tramec/pending_changes.h"
+#include "tramec/sclient_dataset.h"
 #include "vcl/dialogs.h"
 
 namespace {
@@ -143,10 +144,14 @@ void TZNavegador::updateButtons()
     for (int i = 0; i < kNavigateBtnCount; ++i) buttons_[i]->SetEnabled(enabled[i]);
 }
 
+// A dataset that sends each post and delete at once keeps pending only the changes the server
+// refused: post and cancel stay enabled while there are any; post sends them again, cancel
+// discards them for the server's current rows.
 TClientDataSet* TZNavegador::refusedChanges(TDataSet& ds) const
 {
-    auto* client = AppliesAtOnce ? dynamic_cast<TClientDataSet*>(&ds) : nullptr;
-    return client && client->UpdatesPending() ? client : nullptr;
+    auto* client = dynamic_cast<SClientDataSet*>(&ds);
+    const bool atOnce = client && client->EditStrategy == SClientDataSet::esOnRowChange;
+    return atOnce && client->UpdatesPending() ? client : nullptr;
 }
 
 void TZNavegador::BtnClick(TNavigateBtn button)

@@ -2,6 +2,7 @@
 // with a log of the changes made since, which ApplyUpdates sends back as a delta.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "db/app_server.h"
@@ -9,6 +10,7 @@
 #include "db/dataset.h"
 #include "db/params.h"
 #include "db/record_store.h"
+#include "rtl/exceptions.h"
 
 class TClientDataSet : public TDataSet {
 public:
@@ -27,9 +29,12 @@ public:
     // Changes made since the rows were fetched or last applied.
     int ChangeCount() const { return log_.Count(); }
     bool UpdatesPending() const { return log_.Count() > 0; }
-    // Sends the changes; those the server took leave the log, the failed ones stay. Raises
-    // EReconcileError with the server's first message when a change failed.
+    // Sends the changes; those the server took leave the log, the failed ones stay, and the
+    // answer is how many failed. Each failure the server names goes to OnReconcileError;
+    // without a handler, EReconcileError is raised with the first one's message instead.
     int ApplyUpdates(int maxErrors);
+    using TReconcileErrorEvent = std::function<void(TClientDataSet&, const EReconcileError&, TUpdateKind)>;
+    TReconcileErrorEvent OnReconcileError;
     // Undoes every logged change.
     void CancelUpdates();
     // Takes the changes as the new original rows, without sending them.
@@ -65,6 +70,9 @@ private:
     IAppServer& server() const;
     Variant cellVariant(RecordStore::Location record, const TField& field) const;
     UnicodeString keyText(const ChangeLog::Entry& entry) const;
+    // What the clerk reads of a failure: a row changed meanwhile is named by its key as the
+    // record shows it, not as the server stores it.
+    UnicodeString failureText(const TReconcileErrorInfo& error, const ChangeLog::Entry* entry) const;
     // Only what the server needs: every field of an insert; of a change or a delete, the
     // fields that find the stored row (key and "where") and the changed ones.
     void deltaRow(const ChangeLog::Entry& entry, TDeltaRow& row) const;

@@ -111,6 +111,10 @@ protected:
     virtual void removeRecord(int row) = 0;
     // One stored cell, normalised for the field; the default reads the whole record.
     virtual FieldCell storedCell(int row, const TField& field) const;
+    // A record was posted or deleted: these fire AfterPost and AfterDelete. A derived class
+    // that sends each change on adds to them, so no assignment of the events can undo that.
+    virtual void posted() { fire(AfterPost); }
+    virtual void deleted() { fire(AfterDelete); }
 
     // Derived classes add or drop fields made from the result's columns.
     void addAutoField(TField* field);

@@ -29,8 +29,16 @@ public:
     // else RemoteServer(); null when there is none.
     IAppServer* FindRemoteServer() const;
 
+    // When changes go to the server: kept in the change log until ApplyUpdates, or sent as
+    // each record is posted or deleted (the suite's forms work that way). A change the server
+    // refuses stays pending either way.
+    enum TEditStrategy : uint8_t { esOnManualSubmit, esOnRowChange };
+    TEditStrategy EditStrategy = esOnManualSubmit;
+
 protected:
     void openStorage() override;
+    void posted() override;
+    void deleted() override;
 
     std::vector<UnicodeString> sqlWhenTextSet_;
 };

@@ -54,10 +54,6 @@ public:
     UnicodeString HintOf(TNavigateBtn button) const;
     // Asks before deleting; off in the suite, whose master form asks itself.
     bool ConfirmDelete = false;
-    // The dataset's posts and deletes go to the server at once (the master form's way), so
-    // changes still pending are ones the server refused: post and cancel stay enabled while
-    // there are any; post sends them again, cancel discards them for the server's current rows.
-    bool AppliesAtOnce = false;
 
     // What a click on the button does: BeforeAction (which may Abort), the dataset
     // operation, then OnNavClick. Nothing while the dataset is closed.
