@@ -180,7 +180,7 @@ TEST_F(ChangeLogTest, AReconcileHandlerHearsEachFailureAndTheApplyCountsThem)
     ds->SetRecNo(3);
     ds->Delete();
     server.refuse[1] = u"cambió";
-    server.refuse[2] = u"Ya no existe";
+    server.refuse[2] = u"borrado";
     std::vector<std::pair<std::string, TUpdateKind>> heard;
     ds->OnReconcileError = [&](TClientDataSet& d, const EReconcileError& e, TUpdateKind kind) {
         EXPECT_EQ(&d, ds);
@@ -190,7 +190,8 @@ TEST_F(ChangeLogTest, AReconcileHandlerHearsEachFailureAndTheApplyCountsThem)
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_NE(heard[0].first.find("Identificación: 200"), std::string::npos) << heard[0].first;
     EXPECT_EQ(heard[0].second, ukModify);
-    EXPECT_EQ(heard[1], (std::pair<std::string, TUpdateKind>{"Ya no existe", ukDelete}));
+    EXPECT_NE(heard[1].first.find("Identificación: 300"), std::string::npos) << heard[1].first;
+    EXPECT_EQ(heard[1].second, ukDelete);
     EXPECT_EQ(ds->ChangeCount(), 2);
     EXPECT_EQ(remarksOnServer()[0], u"PRIMERO");
 
