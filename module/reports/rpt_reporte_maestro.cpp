@@ -2,5 +2,9 @@
 
 TRptReporteMaestro::TRptReporteMaestro(TComponent* owner) : TForm(owner)
 {
-    SetName(u"RptReporteMaestro");
+    loadLayout();
 }
+
+void TRptReporteMaestro::FormCreate(TComponent*) {}
+
+void TRptReporteMaestro::QCKReporteBeforePrint(reporting::TBandReport&, bool&) {}

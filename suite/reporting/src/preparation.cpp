@@ -83,7 +83,7 @@ void Preparation::Run()
     }
     ReportBand* master = page_.FindBand(BandKind::MasterData);
     TDataSet* rows = nullptr;
-    if (master) {
+    if (master && !master->DataSetName.empty()) {
         TReportDataSet* link = report_.FindDataSet(master->DataSetName);
         if (!link || !link->DataSet())
             throw EReportError(u"La banda «" + master->Name + u"» no tiene los datos «" +
@@ -188,12 +188,13 @@ void Preparation::emitBand(ReportBand& band, double top)
                                        float(left + o->Left + o->Width),
                                        float(top + o->Top + o->Height), float(o->LineWidth)});
             break;
-        case ObjectKind::Shape:
-            // A shape of these templates is a bar drawn as its outline's top edge.
-            current_->Lines.push_back({float(left + o->Left), float(top + o->Top),
-                                       float(left + o->Left + o->Width), float(top + o->Top),
+        case ObjectKind::Shape: {
+            // The shapes of these templates are horizontal lines through the middle of their box.
+            const float y = float(top + o->Top + o->Height / 2);
+            current_->Lines.push_back({float(left + o->Left), y, float(left + o->Left + o->Width), y,
                                        float(o->LineWidth)});
             break;
+        }
         }
     }
 }
@@ -265,6 +266,7 @@ UnicodeString Preparation::evaluate(const ReportObject& o)
         TField* field = linkedField(o.DataSetName, o.DataField, o);
         return field ? field->DisplayText() : UnicodeString();
     }
+    if (!o.AllowExpressions) return o.Text;
     std::u16string_view text = o.Text;
     const size_t open = text.find(u'[');
     const bool alone = open == 0 && text.back() == u']' && text.find(u'[', 1) == std::u16string_view::npos;

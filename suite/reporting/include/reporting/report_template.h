@@ -35,6 +35,8 @@ struct ReportObject {
     // The text, with expressions in square brackets: `Link."FIELD"` a field of a data link,
     // PAGE#, DATE, TIME, REPORTTITLE, DETAILCOUNT, or a variable's name.
     UnicodeString Text;
+    // Off: the text prints as it stands, square brackets and all (a label's caption).
+    bool AllowExpressions = true;
     // A field printed by its display text (a data text), or a picture's blob field.
     UnicodeString DataSetName;
     UnicodeString DataField;
