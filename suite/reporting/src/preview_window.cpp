@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <map>
 
 #include "reporting/report_exports.h"
 #include "reporting/report_preview.h"
@@ -143,8 +145,10 @@ PreviewWindow::PreviewWindow(TBandReport& report, QWidget* parent)
     buildToolBar(bar);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pageScrolled(); });
     printer_.setPageSize(QPageSize(QPageSize::Letter));
-    show(shown_);
-    setZoom(report.PreviewZoom > 0 ? report.PreviewZoom : 1.0);
+    display(shown_);
+    // A zoom of 0 is the classic pack's "zoom to fit".
+    if (report.PreviewZoom > 0) setZoom(report.PreviewZoom);
+    else fitPage();
 }
 
 template <class F>
@@ -161,64 +165,78 @@ void PreviewWindow::guarded(F&& action)
 void PreviewWindow::buildToolBar(QToolBar* bar)
 {
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [&](const char* text, auto slot) {
-        QAction* action = bar->addAction(QString::fromUtf8(text));
-        connect(action, &QAction::triggered, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+    auto name = [](QAction* action, const char* button) {
+        action->setObjectName(QString::fromLatin1(button));
         return action;
     };
-    add("Imprimir", &PreviewWindow::print);
-    add("Abrir", &PreviewWindow::open);
-    add("Guardar", &PreviewWindow::save);
-    add("Exportar", &PreviewWindow::exportPdf);
-
-    auto* zoom = new QToolButton(bar);
-    zoom->setText(QStringLiteral("Zoom"));
-    zoom->setPopupMode(QToolButton::InstantPopup);
-    auto* zoomMenu = new QMenu(zoom);
-    for (int percent : {25, 50, 75, 100, 150, 200, 400})
-        zoomMenu->addAction(QStringLiteral("%1 %").arg(percent), this, [this, percent] { setZoom(percent / 100.0); });
-    zoomMenu->addAction(QStringLiteral("Ancho de página"), this, [this] { fitWidth(); });
-    zoomMenu->addAction(QStringLiteral("Página completa"), this, [this] { fitPage(); });
-    zoom->setMenu(zoomMenu);
-    bar->addWidget(zoom);
-
-    add("Buscar", &PreviewWindow::find);
-    QAction* outline = bar->addAction(QStringLiteral("Esquema"));
-    outline->setCheckable(true);
-    connect(outline, &QAction::toggled, outline_, &QWidget::setVisible);
-    add("Configurar página", &PreviewWindow::pageSetup);
-
-    auto* tools = new QToolButton(bar);
-    tools->setText(QStringLiteral("Herramientas"));
-    tools->setPopupMode(QToolButton::InstantPopup);
-    auto* toolsMenu = new QMenu(tools);
-    toolsMenu->addAction(QStringLiteral("Ajustar al ancho"), this, [this] { fitWidth(); });
-    toolsMenu->addAction(QStringLiteral("Página completa"), this, [this] { fitPage(); });
-    toolsMenu->addAction(QStringLiteral("Buscar siguiente"), this, [this] { guarded([this] { find(); }); });
-    tools->setMenu(toolsMenu);
-    bar->addWidget(tools);
-
-    // A run-time designer is not built: the button is there, disabled.
-    QAction* edit = bar->addAction(QStringLiteral("Editar"));
-    edit->setEnabled(false);
-
-    bar->addAction(QStringLiteral("|<"), this, [this] { goToPage(0); })->setToolTip(QStringLiteral("Primera página"));
-    bar->addAction(QStringLiteral("<"), this, [this] { goToPage(pageBox_->value() - 2); })
-        ->setToolTip(QStringLiteral("Página anterior"));
+    auto add = [&](const char* button, const char* text, void (PreviewWindow::*slot)()) {
+        QAction* action = name(bar->addAction(QString::fromUtf8(text)), button);
+        connect(action, &QAction::triggered, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+    };
+    auto menuButton = [&](const char* button, const char* text) {
+        auto* tool = new QToolButton(bar);
+        tool->setText(QString::fromUtf8(text));
+        tool->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(tool);
+        tool->setMenu(menu);
+        name(bar->addWidget(tool), button);
+        return menu;
+    };
+    const std::map<std::u16string_view, std::function<void()>> buttons = {
+        {u"pbPrint", [&] { add("pbPrint", "Imprimir", &PreviewWindow::print); }},
+        {u"pbLoad", [&] { add("pbLoad", "Abrir", &PreviewWindow::open); }},
+        {u"pbSave", [&] { add("pbSave", "Guardar", &PreviewWindow::save); }},
+        {u"pbExport", [&] { add("pbExport", "Exportar", &PreviewWindow::exportPdf); }},
+        {u"pbZoom", [&] {
+             QMenu* zoom = menuButton("pbZoom", "Zoom");
+             for (int percent : {25, 50, 75, 100, 150, 200, 400})
+                 zoom->addAction(QStringLiteral("%1 %").arg(percent), this, [this, percent] { setZoom(percent / 100.0); });
+             zoom->addAction(QStringLiteral("Ancho de página"), this, [this] { fitWidth(); });
+             zoom->addAction(QStringLiteral("Página completa"), this, [this] { fitPage(); });
+         }},
+        {u"pbFind", [&] { add("pbFind", "Buscar", &PreviewWindow::find); }},
+        {u"pbOutline", [&] {
+             QAction* outline = name(bar->addAction(QStringLiteral("Esquema")), "pbOutline");
+             outline->setCheckable(true);
+             connect(outline, &QAction::toggled, outline_, &QWidget::setVisible);
+         }},
+        {u"pbPageSetup", [&] { add("pbPageSetup", "Configurar página", &PreviewWindow::pageSetup); }},
+        {u"pbTools", [&] {
+             QMenu* tools = menuButton("pbTools", "Herramientas");
+             tools->addAction(QStringLiteral("Ajustar al ancho"), this, [this] { fitWidth(); });
+             tools->addAction(QStringLiteral("Página completa"), this, [this] { fitPage(); });
+             tools->addAction(QStringLiteral("Buscar siguiente"), this, [this] { guarded([this] { find(); }); });
+         }},
+        // A run-time designer is not built: the button is there, disabled.
+        {u"pbEdit", [&] { name(bar->addAction(QStringLiteral("Editar")), "pbEdit")->setEnabled(false); }},
+        {u"pbNavigator", [&] {
+             auto step = [&](const char* text, const char* tip, std::function<int()> target) {
+                 QAction* a = name(bar->addAction(QString::fromUtf8(text)), "pbNavigator");
+                 a->setToolTip(QString::fromUtf8(tip));
+                 connect(a, &QAction::triggered, this, [this, target] { goToPage(target()); });
+             };
+             step("|<", "Primera página", [] { return 0; });
+             step("<", "Página anterior", [this] { return pageBox_->value() - 2; });
+             name(bar->addWidget(pageBox_), "pbNavigator");
+             name(bar->addWidget(pageCount_), "pbNavigator");
+             step(">", "Página siguiente", [this] { return pageBox_->value(); });
+             step(">|", "Última página", [this] { return int(shown_->Pages.size()) - 1; });
+         }},
+        {u"pbExportQuick", [&] { add("pbExportQuick", "Exportación rápida", &PreviewWindow::quickExport); }},
+    };
     pageBox_ = new QSpinBox(bar);
     pageBox_->setToolTip(QStringLiteral("Página"));
-    bar->addWidget(pageBox_);
     pageCount_ = new QLabel(bar);
-    bar->addWidget(pageCount_);
     connect(pageBox_, &QSpinBox::editingFinished, this, [this] { goToPage(pageBox_->value() - 1); });
-    bar->addAction(QStringLiteral(">"), this, [this] { goToPage(pageBox_->value()); })
-        ->setToolTip(QStringLiteral("Página siguiente"));
-    bar->addAction(QStringLiteral(">|"), this, [this] { goToPage(int(shown_->Pages.size()) - 1); })
-        ->setToolTip(QStringLiteral("Última página"));
-    add("Exportación rápida", &PreviewWindow::quickExport);
+    std::vector<std::u16string_view> order(report_.PreviewButtons.begin(), report_.PreviewButtons.end());
+    if (order.empty())
+        order = {u"pbPrint", u"pbLoad", u"pbSave", u"pbExport", u"pbZoom", u"pbFind", u"pbOutline",
+                 u"pbPageSetup", u"pbTools", u"pbEdit", u"pbNavigator", u"pbExportQuick"};
+    for (std::u16string_view button : order)
+        if (auto it = buttons.find(button); it != buttons.end()) it->second();
 }
 
-void PreviewWindow::show(const PreparedReport* report)
+void PreviewWindow::display(const PreparedReport* report)
 {
     shown_ = report;
     view_->SetReport(report);
@@ -296,7 +314,7 @@ void PreviewWindow::open()
     if (file.isEmpty()) return;
     auto report = std::make_unique<PreparedReport>(LoadPreparedReport(file.toStdU16String()));
     loaded_ = std::move(report);
-    show(loaded_.get());
+    display(loaded_.get());
 }
 
 void PreviewWindow::save()

@@ -52,7 +52,7 @@ public:
 
 private:
     void buildToolBar(QToolBar* bar);
-    void show(const PreparedReport* report);
+    void display(const PreparedReport* report);
     void goToPage(int page);
     void pageScrolled();
     void setZoom(double zoom);

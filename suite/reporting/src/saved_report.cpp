@@ -179,11 +179,16 @@ std::vector<uint8_t> EncodeSavedReport(const PreparedReport& report)
     body.u32(static_cast<uint32_t>(report.Pages.size()));
     for (const PreparedPage& page : report.Pages) writePage(body, page);
 
+    return FrameSavedReportBody(body.out);
+}
+
+std::vector<uint8_t> FrameSavedReportBody(std::span<const uint8_t> body)
+{
     Writer file;
     file.out.assign(kMagic.begin(), kMagic.end());
     file.u16(kSavedReportVersion);
-    file.out.insert(file.out.end(), body.out.begin(), body.out.end());
-    file.u32(crc32(body.out));
+    file.out.insert(file.out.end(), body.begin(), body.end());
+    file.u32(crc32(body));
     return std::move(file.out);
 }
 

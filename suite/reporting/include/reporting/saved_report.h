@@ -25,6 +25,8 @@ public:
 };
 
 std::vector<uint8_t> EncodeSavedReport(const PreparedReport& report);
+// The file around a body: magic, version, the body and its checksum.
+std::vector<uint8_t> FrameSavedReportBody(std::span<const uint8_t> body);
 PreparedReport DecodeSavedReport(std::span<const uint8_t> bytes);
 
 }  // namespace reporting
