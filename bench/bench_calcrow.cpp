@@ -8,6 +8,7 @@
 #include "basilon/dtm_gn_libre.h"
 #include "basilon/globals.h"
 #include "appserver/query_runner.h"
+#include "bench_module.h"
 #include "bench_support.h"
 #include "db/params.h"
 #include "dtm_vexlora.h"
@@ -48,55 +49,10 @@ SELECT 1, '2024-06-30 00:00:00',
 FROM n;
 )sql";
 
-// A dialog would wait for a user who is not there: the bench stops with its text instead.
-class NoDialogs : public TDialogService {
+// The module as the load creates it; the movements stay open on the last row.
+class Module : public bench::SignedInModule {
  public:
-  void ShowMessage(const UnicodeString& text) override { fail(text); }
-  TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType, TMsgDlgButtons, int) override {
-    fail(text);
-  }
-  TModalResult ShowModal(TCustomForm& form) override { fail(form.Name()); }
-  bool InputQuery(const UnicodeString& caption, const UnicodeString&, UnicodeString&, bool) override {
-    fail(caption);
-  }
-
- private:
-  [[noreturn]] static void fail(const UnicodeString& text) {
-    throw std::runtime_error("calcrow: a dialog opened: " + UnicodeToUtf8(text));
-  }
-};
-
-// The shared data module, the data module and the window as the load creates them, with the
-// sign-in values the host hands over: the master form signs in, chooses company 1 and runs the
-// company change, which loads the company's datasets. The movements stay open on the last row.
-class Module {
- public:
-  explicit Module(const std::string& address) {
-    Application->SetDialogs(std::make_unique<NoDialogs>());
-    gStParSrv = Utf8ToUnicode(address);
-    gStProtocolo = u"tcp";
-    gStParUsu = Utf8ToUnicode(appserver::kDemoUser);
-    gStParPas = Utf8ToUnicode(appserver::kDefaultDemoPassword);
-    gStParEmp = u"1";
-    Application->CreateForm(DtmGnLibre);
-    Application->CreateForm(DtmVexlora);
-    Application->CreateForm(FrmVexlora);
-    // Only the data module is measured: no grid on the window's data source paints rows.
-    FrmVexlora->dtsFrm->SetDataSet(nullptr);
-    DtmVexlora->QryVexlora->Last();
-  }
-  ~Module() {
-    delete FrmVexlora;
-    delete DtmVexlora;
-    delete DtmGnLibre;
-    FrmVexlora = nullptr;
-    DtmVexlora = nullptr;
-    DtmGnLibre = nullptr;
-  }
-  Module(const Module&) = delete;
-  Module& operator=(const Module&) = delete;
-
-  uint64_t requests() const { return FrmVexlora->DCOMCnction->RequestCount(); }
+  explicit Module(const std::string& address) : SignedInModule(address, "calcrow") {}
 };
 
 // Passes the module's requests on to the connection and keeps the text and values of each.

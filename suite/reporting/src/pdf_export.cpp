@@ -52,7 +52,7 @@ void TPdfExport::Export(const PreparedReport& report, const UnicodeString& fileN
         if (!painter.begin(&writer))
             throw EReportError(u"No se pudo escribir el archivo PDF «" + fileName + u"».");
         painter.scale(writer.resolution() / 96.0, writer.resolution() / 96.0);
-        PageRenderer renderer(report, 1);
+        PageRenderer renderer(report, 0);
         for (size_t i = 0; i < report.Pages.size(); ++i) {
             if (i > 0) writer.newPage();
             renderer.Paint(painter, i);

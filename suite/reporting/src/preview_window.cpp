@@ -295,7 +295,7 @@ void PreviewWindow::print()
     const QRectF paper = printer_.paperRect(QPrinter::DevicePixel);
     const QRectF page = printer_.pageRect(QPrinter::DevicePixel);
     const double scale = printer_.resolution() / 96.0;
-    PageRenderer renderer(*shown_, 1);
+    PageRenderer renderer(*shown_, 0);
     for (int i = from; i <= to; ++i) {
         if (i > from) printer_.newPage();
         painter.save();
