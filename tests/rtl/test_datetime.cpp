@@ -38,6 +38,17 @@ TEST(DateSerial, NonexistentDatesAndTimesRaise) {
     EXPECT_THROW(EncodeTime(0, 0, 0, 1000), EConvertError);
 }
 
+TEST(DateSerial, ASerialWithoutADateRaisesInsteadOfOverflowing) {
+    const double serials[] = {-693594.0, 2958466.0, 2958465.9999999999, 1e300, -1e300,
+                              std::nan(""), INFINITY, -INFINITY};
+    for (double serial : serials) {
+        EXPECT_THROW(DecodeDateTime(TDateTime(serial)), EConvertError) << serial;
+        EXPECT_THROW(FormatDateTime(u"dd/mm/yyyy", TDateTime(serial)), EConvertError) << serial;
+    }
+    EXPECT_EQ(DecodeDateTime(TDateTime(-693593.5)).Hour, 12);
+    EXPECT_EQ(DecodeDateTime(TDateTime(2958465.5)).Year, 9999);
+}
+
 TEST(DateSerial, TimeIsThePositiveFractionEvenBeforeTheEpoch) {
     EXPECT_DOUBLE_EQ(at(1899, 12, 29, 6).Val, -1.25);
     const TDateParts before = DecodeDateTime(TDateTime(-1.25));

@@ -337,6 +337,14 @@ private:
     size_t pos_ = 0;
 };
 
+// Serials of 0001-01-01 and 9999-12-31.
+constexpr int64_t kFirstSerial = -693'593;
+constexpr int64_t kLastSerial = 2'958'465;
+
+[[noreturn]] void throwOutOfRange(double serial) {
+    throw EConvertError(u"El valor " + FloatToStr(serial) + u" no es una fecha entre los años 1 y 9999");
+}
+
 [[noreturn]] void throwNoDate(std::u16string_view text) {
     throw EConvertError(u"'" + UnicodeString(text) + u"' no es una fecha válida");
 }
@@ -397,12 +405,16 @@ TDateTime EncodeDateTime(const TDateParts& parts) {
 
 TDateParts DecodeDateTime(TDateTime value) {
     const double v = value.Val;
+    // Checked before any cast: a serial past the years 1 to 9999 (or not a number at all) has no
+    // date, and converting it to an integer would be undefined.
+    if (!(v > kFirstSerial - 1 && v < kLastSerial + 1)) throwOutOfRange(v);
     int64_t days = int64_t(std::trunc(v));
     int64_t ms = std::llround(std::fabs(v - double(days)) * double(kMsPerDay));
     if (ms >= kMsPerDay) {
         ms -= kMsPerDay;
         days += v < 0 ? -1 : 1;
     }
+    if (days < kFirstSerial || days > kLastSerial) throwOutOfRange(v);
     TDateParts parts;
     civilFromDays(days + kEpochOffset, parts);
     parts.MilliSecond = int(ms % 1000);
