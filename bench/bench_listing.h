@@ -7,6 +7,8 @@
 #include "bench_support.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -69,5 +71,39 @@ class ListingFixture {
   int records_;
   std::unique_ptr<SignedInModule> module_;
 };
+
+// The program's one listing fixture, made on first use (anew for another count) and dropped
+// by RunListingBenchmarks before the application object goes.
+inline std::unique_ptr<ListingFixture>& CurrentListing() {
+  static std::unique_ptr<ListingFixture> fixture;
+  return fixture;
+}
+
+inline ListingFixture& Listing(int records, const std::string& bench) {
+  auto& fixture = CurrentListing();
+  if (!fixture || fixture->records() != records) {
+    fixture.reset();
+    fixture = std::make_unique<ListingFixture>(records, bench);
+  }
+  return *fixture;
+}
+
+// One preparation of the listing per iteration; returns the pages of the last.
+inline size_t PrepareEachIteration(benchmark::State& state, ListingFixture& f) {
+  if (!f.holdsItsRows()) state.SkipWithError("the movements are not the bench's rows");
+  size_t pages = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(pages = f.prepare());
+  return pages;
+}
+
+// Runs the registered benchmarks under an application object (Qt offscreen) and returns each
+// one's median time.
+inline std::map<std::string, double> RunListingBenchmarks(int& argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ApplicationScope application;
+  auto times = RunBenchmarks(argc, argv);
+  CurrentListing().reset();
+  return times;
+}
 
 }  // namespace bench

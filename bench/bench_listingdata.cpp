@@ -3,7 +3,6 @@
 
 #include "bench_listing.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -11,18 +10,9 @@ namespace {
 constexpr double kGoal = 1.5;
 constexpr int kRows = 1000;
 
-std::unique_ptr<bench::ListingFixture> current;
+bench::ListingFixture& fixture() { return bench::Listing(kRows, "listingdata"); }
 
-bench::ListingFixture& fixture() {
-  if (!current) current = std::make_unique<bench::ListingFixture>(kRows, "listingdata");
-  return *current;
-}
-
-void BM_PrepareListing(benchmark::State& state) {
-  bench::ListingFixture& f = fixture();
-  if (!f.holdsItsRows()) state.SkipWithError("the movements are not the bench's rows");
-  for (auto _ : state) benchmark::DoNotOptimize(f.prepare());
-}
+void BM_PrepareListing(benchmark::State& state) { bench::PrepareEachIteration(state, fixture()); }
 
 // The same walk as the listing's, from the last row to the first and on to the last again.
 void BM_NamesAlone(benchmark::State& state) {
@@ -40,11 +30,7 @@ BENCHMARK(BM_NamesAlone)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetiti
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ApplicationScope application;
-  auto t = bench::RunBenchmarks(argc, argv);
-  // The module's forms go before the application object that owns them.
-  current.reset();
+  auto t = bench::RunListingBenchmarks(argc, argv);
   const double prepare = t["BM_PrepareListing"], names = t["BM_NamesAlone"];
   if (prepare <= 0 || names <= 0) {
     std::cerr << "listingdata: a benchmark did not run\n";

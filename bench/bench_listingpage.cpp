@@ -4,29 +4,16 @@
 
 #include "bench_listing.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace {
 
 constexpr double kGoal = 1.2;
 
-std::unique_ptr<bench::ListingFixture> current;
 std::map<int, double> pagesOf;
 
-bench::ListingFixture& fixture(int records) {
-  if (!current || current->records() != records) {
-    current.reset();
-    current = std::make_unique<bench::ListingFixture>(records, "listingpage");
-  }
-  return *current;
-}
-
 void listing(benchmark::State& state, int records) {
-  bench::ListingFixture& f = fixture(records);
-  if (!f.holdsItsRows()) state.SkipWithError("the movements are not the bench's rows");
-  size_t pages = 0;
-  for (auto _ : state) pages = f.prepare();
+  const size_t pages = bench::PrepareEachIteration(state, bench::Listing(records, "listingpage"));
   pagesOf[records] = static_cast<double>(pages);
   state.counters["pages"] = static_cast<double>(pages);
 }
@@ -40,10 +27,7 @@ BENCHMARK(BM_Listing10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repeti
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ApplicationScope application;
-  auto t = bench::RunBenchmarks(argc, argv);
-  current.reset();
+  auto t = bench::RunListingBenchmarks(argc, argv);
   const double small = t["BM_Listing100"], big = t["BM_Listing10000"];
   if (small <= 0 || big <= 0 || pagesOf[100] <= 0 || pagesOf[10000] <= 0) {
     std::cerr << "listingpage: a benchmark did not run\n";

@@ -3,7 +3,6 @@
 
 #include "bench_listing.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -12,18 +11,9 @@ namespace {
 constexpr double kGoal = 1.0;
 constexpr int kRows = 1000;
 
-std::unique_ptr<bench::ListingFixture> current;
+bench::ListingFixture& fixture() { return bench::Listing(kRows, "listingpdf"); }
 
-bench::ListingFixture& fixture() {
-  if (!current) current = std::make_unique<bench::ListingFixture>(kRows, "listingpdf");
-  return *current;
-}
-
-void BM_PrepareListing(benchmark::State& state) {
-  bench::ListingFixture& f = fixture();
-  if (!f.holdsItsRows()) state.SkipWithError("the movements are not the bench's rows");
-  for (auto _ : state) benchmark::DoNotOptimize(f.prepare());
-}
+void BM_PrepareListing(benchmark::State& state) { bench::PrepareEachIteration(state, fixture()); }
 
 void BM_WritePdf(benchmark::State& state) {
   bench::ListingFixture& f = fixture();
@@ -40,11 +30,7 @@ BENCHMARK(BM_WritePdf)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetition
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ApplicationScope application;
-  auto t = bench::RunBenchmarks(argc, argv);
-  // The module's forms go before the application object that owns them.
-  current.reset();
+  auto t = bench::RunListingBenchmarks(argc, argv);
   const double prepare = t["BM_PrepareListing"], pdf = t["BM_WritePdf"];
   if (prepare <= 0 || pdf <= 0) {
     std::cerr << "listingpdf: a benchmark did not run\n";

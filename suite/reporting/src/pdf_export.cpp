@@ -41,7 +41,7 @@ void TPdfExport::Export(const PreparedReport& report, const UnicodeString& fileN
         throw EReportError(u"No se pudo escribir el archivo PDF «" + fileName + u"».");
     {
         QPdfWriter writer(&file);
-        writer.setResolution(1200);
+        writer.setResolution(300);
         writer.setCreator(QString::fromStdU16String(Author));
         writer.setTitle(QString::fromStdU16String(report.Title));
         writer.setDocumentXmpMetadata(metadata(*this, report));
