@@ -53,6 +53,8 @@ TEST(CommandText, AnythingButOneReadingStatementIsRefusedAndChangesNothing) {
       "SELECT load_extension('libc.so.6')",
       "SELECT quote(fts3_tokenizer('porter')) FROM nm_conce",
       "SELECT readfile('/etc/passwd')",
+      "SELECT sum(ncell) FROM dbstat WHERE name = 'NM_MOVDE'",
+      "SELECT * FROM pragma_table_info('SV_USUAR')",
       "",
       "  -- solo un comentario\r\n",
   };
