@@ -2,6 +2,7 @@
 
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
+#include "rtl/scoped_rollback.h"
 #include "rtl/sysutils.h"
 #include "rtl/variant.h"
 #include "tramec/watched_ref.h"
@@ -37,19 +38,6 @@ UnicodeString LineaVacia(const char16_t* lista, int number)
 {
     return UnicodeString(u"[Error en ") + lista + u"][Linea (" + IntToStr(number) + u") vacia ]";
 }
-
-// Gives a field its tag back however the assignment ends.
-class TagElevado {
-public:
-    explicit TagElevado(TField& field) : field_(field), tag_(field.Tag) { field_.Tag = tag_ + 1000; }
-    ~TagElevado() { field_.Tag = tag_; }
-    TagElevado(const TagElevado&) = delete;
-    TagElevado& operator=(const TagElevado&) = delete;
-
-private:
-    TField& field_;
-    int32_t tag_;
-};
 
 }  // namespace
 
@@ -233,7 +221,7 @@ void TCaptura::asignarLookUpValue()
 void TCaptura::escribirDestino(const UnicodeString& destino, const UnicodeString& variable)
 {
     TField& campo = FDataSet->FieldByName(destino);
-    TagElevado elevado(campo);
+    ScopedRollback elevado(campo.Tag, campo.Tag + 1000);  // the field's own tag back however it ends
     campo.SetAsString(CdsTmp->FieldByName(variable).AsString());
 }
 

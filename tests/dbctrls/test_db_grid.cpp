@@ -4,6 +4,7 @@
 
 #include "data_controls_fixture.h"
 #include "dbctrls/db_grid.h"
+#include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 
 namespace {
@@ -91,6 +92,42 @@ TEST_F(DBGridTest, TheSelectionFollowsTheCurrentRecordAndAClickOnARowMovesIt)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, third);
     EXPECT_EQ(dbl, 1);
     EXPECT_EQ(ds->State(), dsBrowse) << "a double-click on a read-only grid edits nothing";
+}
+
+// A dataset whose count fails once when told to.
+class CountFailsOnce : public TClientDataSet {
+public:
+    using TClientDataSet::TClientDataSet;
+    mutable bool fail = false;
+    int RecordCount() const override
+    {
+        if (std::exchange(fail, false)) throw EDatabaseError(u"Sin cuenta");
+        return TClientDataSet::RecordCount();
+    }
+};
+
+// The grid tells its own moves from the user's by a flag; one that fails midway must not
+// leave it set, or the grid would stop following the clerk's clicks.
+TEST_F(DBGridTest, AMoveThatFailsMidwayStillLetsAClickMoveTheRecord)
+{
+    CountFailsOnce rows(nullptr);
+    rows.ProviderName = kProvider;
+    rows.SetRemoteServer(&server);
+    source.SetDataSet(&rows);
+    TDBGrid* g = make<TDBGrid>(u"DBGFrm", {13, 50, 546, 327});
+    g->SetDataSource(&source);
+    rows.Open();
+    rows.fail = true;
+    try {
+        rows.Next();
+    } catch (const EDatabaseError&) {
+    }
+    EXPECT_FALSE(rows.fail) << "the grid did not ask for the count";
+
+    QTableView* view = g->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
+    EXPECT_EQ(rows.RecNo(), 3);
+    source.SetDataSet(nullptr);
 }
 
 TEST_F(DBGridTest, ColumnsTakeTheirTitleAndWidthOrTheFieldsLabelAndDefaultWidth)

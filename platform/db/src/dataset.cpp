@@ -7,6 +7,7 @@
 #include "db/data_source.h"
 #include "messages.h"
 #include "rtl/exceptions.h"
+#include "rtl/scoped_rollback.h"
 #include "rtl/sysutils.h"
 
 namespace {
@@ -64,20 +65,6 @@ double numberOf(const FieldCell& cell)
 {
     return cell.kind == FieldCell::Int ? static_cast<double>(cell.i) : cell.r;
 }
-
-// Restores a member on every way out of a scope.
-template <class T>
-class Restore {
-public:
-    Restore(T& target, T value) : target_(target), saved_(target) { target_ = value; }
-    ~Restore() { target_ = saved_; }
-    Restore(const Restore&) = delete;
-    Restore& operator=(const Restore&) = delete;
-
-private:
-    T& target_;
-    T saved_;
-};
 
 }  // namespace
 
@@ -250,8 +237,8 @@ void TDataSet::calculate(RecordBuffer& buffer)
         any = true;
     }
     if (!OnCalcFields || !any) return;
-    Restore<TDataSetState> state(state_, dsCalcFields);
-    Restore<RecordBuffer*> target(calcBuffer_, &buffer);
+    ScopedRollback<TDataSetState> state(state_, dsCalcFields);
+    ScopedRollback<RecordBuffer*> target(calcBuffer_, &buffer);
     OnCalcFields(*this);
 }
 

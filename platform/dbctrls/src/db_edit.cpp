@@ -3,22 +3,10 @@
 #include <QLineEdit>
 #include <utility>
 
+#include "rtl/scoped_rollback.h"
 #include "vcl/qt_text.h"
 
 namespace {
-
-// Sets a flag for the length of a scope.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), old_(std::exchange(flag, true)) {}
-    ~FlagScope() { flag_ = old_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 bool isNumeric(const TField& f)
 {
@@ -77,7 +65,7 @@ bool TDBEdit::showsEditText() const
 void TDBEdit::dataChange()
 {
     if (keepText_) return;
-    FlagScope showing(showingField_);
+    ScopedRollback showing(showingField_, true);
     TField* f = link_.Field();
     if (!f) {
         SetText(UnicodeString());
@@ -109,7 +97,7 @@ void TDBEdit::Change()
 
 void TDBEdit::editKeepingText()
 {
-    FlagScope keep(keepText_);
+    ScopedRollback keep(keepText_, true);
     try {
         link_.Edit();
     } catch (...) {

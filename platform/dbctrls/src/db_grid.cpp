@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rtl/scoped_rollback.h"
 #include "rtl/sysutils.h"
 #include "vcl/qt_text.h"
 
@@ -477,15 +478,16 @@ void TDBGrid::columnsChanged()
         for (int i = 0; i < ds->FieldCount(); ++i) shown_.push_back({nullptr, ds->Fields(i)});
     readView();
     model_->reset();
-    syncing_ = true;
-    for (size_t i = 0; i < shown_.size(); ++i) {
-        const Shown& s = shown_[i];
-        int width = s.column ? s.column->Width()
-                    : s.field ? DefaultColumnWidth(*s.field, s.field->DisplayLabel())
-                              : kWidthWithoutField;
-        view_->setColumnWidth(static_cast<int>(i), width);
+    {
+        ScopedRollback syncing(syncing_, true);
+        for (size_t i = 0; i < shown_.size(); ++i) {
+            const Shown& s = shown_[i];
+            int width = s.column ? s.column->Width()
+                        : s.field ? DefaultColumnWidth(*s.field, s.field->DisplayLabel())
+                                  : kWidthWithoutField;
+            view_->setColumnWidth(static_cast<int>(i), width);
+        }
     }
-    syncing_ = false;
     layoutGrid();
     showCurrent();
 }
@@ -548,24 +550,25 @@ void TDBGrid::dataChanged()
 
 void TDBGrid::showCurrent()
 {
-    syncing_ = true;
-    TDataSet* ds = link_->DataSet();
-    bool rows = link_->Active() && ds && model_->rowCount() > 0;
-    if (rows) {
-        int column = std::clamp(SelectedIndex(), 0, std::max(0, model_->columnCount() - 1));
-        QModelIndex current = model_->index(link_->ActiveRecord(), column);
-        auto how = QItemSelectionModel::ClearAndSelect |
-                   (options_.Contains(dgRowSelect) ? QItemSelectionModel::Rows
-                                                   : QItemSelectionModel::NoUpdate);
-        view_->selectionModel()->setCurrentIndex(current, how);
-        model_->refresh();
+    {
+        ScopedRollback syncing(syncing_, true);  // the grid's own moves are not the user's
+        TDataSet* ds = link_->DataSet();
+        bool rows = link_->Active() && ds && model_->rowCount() > 0;
+        if (rows) {
+            int column = std::clamp(SelectedIndex(), 0, std::max(0, model_->columnCount() - 1));
+            QModelIndex current = model_->index(link_->ActiveRecord(), column);
+            auto how = QItemSelectionModel::ClearAndSelect |
+                       (options_.Contains(dgRowSelect) ? QItemSelectionModel::Rows
+                                                       : QItemSelectionModel::NoUpdate);
+            view_->selectionModel()->setCurrentIndex(current, how);
+            model_->refresh();
+        }
+        int count = rows ? ds->RecordCount() : 0;
+        scrollBar_->setRange(0, std::max(0, count - 1));
+        scrollBar_->setPageStep(visibleRows_);
+        if (rows && ds->RecNo() > 0) scrollBar_->setValue(ds->RecNo() - 1);
+        scrollBar_->setEnabled(count > 1);
     }
-    int count = rows ? ds->RecordCount() : 0;
-    scrollBar_->setRange(0, std::max(0, count - 1));
-    scrollBar_->setPageStep(visibleRows_);
-    if (rows && ds->RecNo() > 0) scrollBar_->setValue(ds->RecNo() - 1);
-    scrollBar_->setEnabled(count > 1);
-    syncing_ = false;
     Invalidate();
 }
 
