@@ -54,4 +54,16 @@ TEST_F(Preview, FindAsksThroughTheSeamAndGoesToThePageOfTheHit)
     EXPECT_EQ(dialogs->Messages[0].Text, u"No se encontró «no está».");
 }
 
+TEST(PreviewView, ThousandsOfPagesKeepTheLastOneWithinReach)
+{
+    PreparedReport r;
+    r.Pages.resize(20000);
+    PageView view(nullptr);
+    view.SetReport(&r);
+    view.SetZoom(4.0);
+    EXPECT_LT(view.Zoom(), 4.0);
+    EXPECT_LE(view.PageTop(19999) + int(r.PageHeight * view.Zoom()), view.height());
+    EXPECT_EQ(view.PageAt(view.PageTop(19999) + 5), 19999);
+}
+
 }  // namespace

@@ -58,7 +58,12 @@ void PageView::SetReport(const PreparedReport* report)
 
 void PageView::SetZoom(double zoom)
 {
-    zoom_ = std::clamp(zoom, 0.1, 8.0);
+    // A widget is at most QWIDGETSIZE_MAX pixels tall: thousands of pages cap the zoom, so
+    // the last page can still be reached.
+    double most = 8.0;
+    if (report_ && !report_->Pages.empty())
+        most = std::min(most, (QWIDGETSIZE_MAX / double(report_->Pages.size()) - kGap - 1) / report_->PageHeight);
+    zoom_ = std::clamp(zoom, std::min(0.1, most), most);
     relayout();
 }
 
