@@ -143,6 +143,19 @@ TEST_F(MovementListing, EveryPageHasTheHeaderAndTheFooterAndOneBlockPerRecord)
     EXPECT_EQ(pages().Pictures.size(), 1u) << "stored once for every page";
 }
 
+TEST_F(MovementListing, WithoutTheCompanysRowTheHeaderPrintsItsCompanyTextsAndPictureEmpty)
+{
+    const UnicodeString company = data().QryGnEmpreNOM_EMPR->AsString();
+    ASSERT_FALSE(company.empty());
+    data().QryGnEmpre->Close();
+    listing().PrepareReport(true);
+    const std::u16string first = pages().PageText(0);
+    EXPECT_EQ(first.find(company), std::u16string::npos);
+    EXPECT_TRUE(first.starts_with(u"NIT: \nNómina - Movimiento")) << "the name prints nothing, the NIT its caption";
+    EXPECT_TRUE(pages().Pages[0].Pictures.empty());
+    EXPECT_EQ(blocks(), size_t(movements().RecordCount()));
+}
+
 TEST_F(MovementListing, CodesJoinTheirNamesWithOneBlankAndValuesPrintInTheSystemsNumberFormat)
 {
     movements().First();
