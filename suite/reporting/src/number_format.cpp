@@ -8,13 +8,13 @@ namespace reporting {
 
 namespace {
 
-struct NumberSpec {
+struct NumberPattern {
     int precision = 2;
     char kind = 'n';
 };
 
 // "%[width][.precision]kind"; the width only pads, which a report's text never needs.
-bool parseSpec(std::u16string_view format, NumberSpec& spec)
+bool parsePattern(std::u16string_view format, NumberPattern& pattern)
 {
     if (format.size() < 2 || format[0] != u'%') return false;
     size_t i = 1;
@@ -24,21 +24,21 @@ bool parseSpec(std::u16string_view format, NumberSpec& spec)
         ++i;
         while (i < format.size() && format[i] >= u'0' && format[i] <= u'9')
             precision = std::min(18, precision * 10 + (format[i++] - u'0'));
-        spec.precision = precision;
+        pattern.precision = precision;
     }
     if (i + 1 != format.size()) return false;
-    spec.kind = static_cast<char>(format[i] | 0x20);
-    return spec.kind == 'n' || spec.kind == 'f';
+    pattern.kind = static_cast<char>(format[i] | 0x20);
+    return pattern.kind == 'n' || pattern.kind == 'f';
 }
 
 }  // namespace
 
 UnicodeString FormatNumber(std::u16string_view format, double value)
 {
-    NumberSpec spec;
-    if (!parseSpec(format, spec) || !std::isfinite(value)) return FloatToStr(value);
+    NumberPattern pattern;
+    if (!parsePattern(format, pattern) || !std::isfinite(value)) return FloatToStr(value);
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", spec.precision, value);
+    std::snprintf(buffer, sizeof buffer, "%.*f", pattern.precision, value);
     std::string_view digits(buffer);
     UnicodeString out;
     if (!digits.empty() && digits[0] == '-') {
@@ -47,7 +47,7 @@ UnicodeString FormatNumber(std::u16string_view format, double value)
     }
     const size_t point = std::min(digits.find('.'), digits.size());
     for (size_t i = 0; i < point; ++i) {
-        if (spec.kind == 'n' && i > 0 && (point - i) % 3 == 0) out += FormatSettings.ThousandSeparator;
+        if (pattern.kind == 'n' && i > 0 && (point - i) % 3 == 0) out += FormatSettings.ThousandSeparator;
         out += static_cast<char16_t>(digits[i]);
     }
     if (point < digits.size()) {
