@@ -3,15 +3,10 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 
+#include "dll/entry_points.h"
 #include "vcl/application.h"
 
 namespace {
-
-using LoadW = uint32_t (*)(int32_t, const char16_t*, const char16_t*, const char16_t*,
-                           const char16_t*, const char16_t*, const char16_t*, const char16_t*,
-                           const char16_t*);
-using Unload = void (*)();
-using Resize = void (*)(int32_t, int32_t);
 
 template <class F>
 F requireProc(const dll::Module& module, const char* name)
@@ -37,7 +32,7 @@ void THostFrame::LoadModule(const std::string& name, const std::string& searchPa
                             const TSignIn& s)
 {
     auto module = dll::Module::Load(name, searchPath);
-    auto load = requireProc<LoadW>(module, "ZOpLoadDllW");
+    auto load = requireProc<dll::LoadModuleW*>(module, "ZOpLoadDllW");
     module_ = std::move(module);
     window_ = load(s.TaskHandle, s.Protocol.c_str(), s.Alias.c_str(), s.Server.c_str(),
                    s.User.c_str(), s.Password.c_str(), s.Company.c_str(), s.Parameters.c_str(),
@@ -56,7 +51,7 @@ void THostFrame::LoadModule(const std::string& name, const std::string& searchPa
 void THostFrame::UnloadModule()
 {
     if (!module_) return;
-    auto unload = module_->Proc<Unload>("ZOpUnLoadDll");
+    auto unload = module_->Proc<dll::UnloadModule*>("ZOpUnLoadDll");
     window_ = 0;
     // The library goes even when the module's unload fails; the error still reaches us.
     auto release = [this] { module_.reset(); };
@@ -83,7 +78,7 @@ void THostFrame::resizeEvent(QResizeEvent* event)
 void THostFrame::forwardSize()
 {
     if (!module_ || !ModuleWindow()) return;
-    auto resizeModule = module_->Proc<Resize>("CambiarTamano");
+    auto resizeModule = module_->Proc<dll::ResizeModule*>("CambiarTamano");
     if (!resizeModule) return;
     try {
         resizeModule(width(), height());

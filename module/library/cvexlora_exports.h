@@ -55,6 +55,24 @@ void CambiarTamanoW(PCWSTR16 width, PCWSTR16 height);
 
 #ifdef __cplusplus
 }
+
+#include <type_traits>
+
+#include "dll/entry_points.h"
+
+/* A declaration that drifts from the types the host calls through stops the build. */
+static_assert(std::is_same_v<decltype(ZOpLoadDll), dll::LoadModule>);
+static_assert(std::is_same_v<decltype(ZOpLoadDllW), dll::LoadModuleW>);
+static_assert(std::is_same_v<decltype(ZOpUnLoadDll), dll::UnloadModule>);
+static_assert(std::is_same_v<decltype(getServerGuidNet), dll::ServerText>);
+static_assert(std::is_same_v<decltype(getServerNameNet), dll::ServerText>);
+static_assert(std::is_same_v<decltype(getServerPublicT), dll::ServerText>);
+static_assert(std::is_same_v<decltype(getServerGuidNetW), dll::ServerTextW>);
+static_assert(std::is_same_v<decltype(getServerNameNetW), dll::ServerTextW>);
+static_assert(std::is_same_v<decltype(getServerPublicTW), dll::ServerTextW>);
+static_assert(std::is_same_v<decltype(CambiarTamano), dll::ResizeModule>);
+static_assert(std::is_same_v<decltype(CambiarAltura), dll::ResizeModuleHeight>);
+static_assert(std::is_same_v<decltype(CambiarTamanoW), dll::ResizeModuleW>);
 #endif
 
 #endif

@@ -7,8 +7,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "dll/entry_points.h"
 #include "dll/module_loader.h"
+#include "rtl/bstr.h"
 
 namespace {
 
@@ -60,6 +63,27 @@ TEST(CVexloraExports, OrdinalsOneToTwelveFindTheirExports)
     }
     EXPECT_EQ(module.ProcAddress(uint16_t{13}), nullptr);
     EXPECT_EQ(module.ProcAddress(uint16_t{0}), nullptr);
+}
+
+TEST(CVexloraExports, TheServerTextsAnswerThroughTheSharedTypes)
+{
+    auto module = dll::Module::Load("CVexlora", binDir());
+    // Ordinals of each system-string export and of its wide twin.
+    const std::pair<uint16_t, uint16_t> pairs[] = {{10, 6}, {9, 5}, {8, 4}};
+    for (auto [systemOrdinal, wideOrdinal] : pairs) {
+        auto system = reinterpret_cast<dll::ServerText*>(module.ProcAddress(systemOrdinal));
+        auto wide = reinterpret_cast<dll::ServerTextW*>(module.ProcAddress(wideOrdinal));
+        ASSERT_TRUE(system && wide) << systemOrdinal;
+        dll::WideText stored = nullptr;
+        dll::WideText returned = wide(&stored);
+        EXPECT_EQ(returned, stored) << wideOrdinal;
+        BSTR text = nullptr;
+        system(&text);
+        ASSERT_NE(text, nullptr) << systemOrdinal;
+        EXPECT_EQ(std::u16string(text, SysStringLen(text)), std::u16string(returned))
+            << systemOrdinal;
+        SysFreeString(text);
+    }
 }
 
 TEST(CVexloraExports, AMissingModuleIsAClearError)
