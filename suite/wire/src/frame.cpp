@@ -2,6 +2,7 @@
 
 #include "wire/errors.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace wire {
@@ -71,23 +72,37 @@ bool endPiece(Reader& in) {
   return more == 1;
 }
 
+void FrameReader::feed(const char* data, std::size_t size) {
+  if (read_ != 0) {
+    buffer_.erase(0, read_);
+    read_ = 0;
+  }
+  buffer_.append(data, size);
+}
+
 std::optional<std::string> FrameReader::next() {
-  if (pending_.size() < 4) return std::nullopt;
+  assert(read_ <= buffer_.size());
+  if (unread() < 4) return std::nullopt;
   std::uint32_t length;
-  std::memcpy(&length, pending_.data(), 4);
+  std::memcpy(&length, buffer_.data() + read_, 4);
   if (length == 0) throw ProtocolError("Trama vacía");
   if (length > maxSize_)
     throw ProtocolError("Trama demasiado grande: " + std::to_string(length) +
                         " bytes (máximo " + std::to_string(maxSize_) + ")");
-  if (pending_.size() - 4 < length) return std::nullopt;
+  if (unread() - 4 < length) return std::nullopt;
   std::string body;
-  if (pending_.size() - 4 == length) {
-    body = std::move(pending_);
+  if (read_ == 0 && buffer_.size() - 4 == length) {
+    // The whole buffer is this frame: hand it over instead of copying it.
+    body = std::move(buffer_);
     body.erase(0, 4);
-    pending_.clear();
+    buffer_.clear();
   } else {
-    body = pending_.substr(4, length);
-    pending_.erase(0, 4 + static_cast<std::size_t>(length));
+    body = buffer_.substr(read_ + 4, length);
+    read_ += 4 + static_cast<std::size_t>(length);
+  }
+  if (read_ == buffer_.size()) {
+    buffer_.clear();
+    read_ = 0;
   }
   return body;
 }

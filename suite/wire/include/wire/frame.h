@@ -66,20 +66,27 @@ bool endPiece(Reader& in);
 
 // Splits a byte stream into frame bodies. Memory grows with the bytes fed, never with a
 // claimed length: a peer that announces 2 GiB and sends ten bytes costs ten bytes.
+//
+// next() only moves a read position through the buffer; the bytes already read are dropped
+// once, when the next read is fed, so a read full of small frames costs its size, not frames
+// times its size. Invariant: read_ <= buffer_.size(); buffer_[read_..] is the unread stream.
 class FrameReader {
  public:
   explicit FrameReader(std::uint32_t maxSize) : maxSize_(maxSize) {}
 
-  void feed(const char* data, std::size_t size) { pending_.append(data, size); }
+  void feed(const char* data, std::size_t size);
   // The next complete body, if one has arrived. Throws ProtocolError as soon as the length
   // prefix is out of bounds.
   std::optional<std::string> next();
   // Bytes of an unfinished frame are waiting.
-  bool midFrame() const { return !pending_.empty(); }
+  bool midFrame() const { return unread() != 0; }
 
  private:
+  std::size_t unread() const { return buffer_.size() - read_; }
+
   std::uint32_t maxSize_;
-  std::string pending_;
+  std::string buffer_;
+  std::size_t read_ = 0;
 };
 
 }  // namespace wire
