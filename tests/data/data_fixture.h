@@ -11,6 +11,7 @@
 #include "recording_dialogs.h"
 #include "server_process.h"
 #include "vcl/application.h"
+#include "wire/protocol.h"
 
 class DataModuleTest : public ::testing::Test {
 protected:
@@ -40,7 +41,7 @@ protected:
 
     void connect(SDCOMConnection& c)
     {
-        c.ServerGUID = u"{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}";
+        c.ServerGUID = Utf8ToUnicode(wire::kServerGuid);
         c.ServerName = u"ZVexlora.ZVexloraDmr";
         c.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
     }

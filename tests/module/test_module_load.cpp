@@ -8,6 +8,7 @@
 #include "rpt_vexlora.h"
 #include "rtl/bstr.h"
 #include "vcl/handles.h"
+#include "wire/protocol.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(ModuleLoadTest, StoresTheHostValuesBeforeTheFirstObjectExists)
     };
     loadW(u"1", u"x AND y=2", u"26.1;2026-12-01");
     EXPECT_EQ(serverAtFirstObject, u"127.0.0.1:1");
-    EXPECT_EQ(guidAtFirstObject, u"{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}");
+    EXPECT_EQ(guidAtFirstObject, Utf8ToUnicode(wire::kServerGuid));
     EXPECT_EQ(hpvAtFirstObject, u"AND");
     EXPECT_EQ(gHandleTareas, 77);
     EXPECT_EQ(gStProtocolo, u"tcp");

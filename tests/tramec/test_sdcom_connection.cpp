@@ -10,11 +10,12 @@
 #include "server_process.h"
 #include "db/client_dataset.h"
 #include "tramec/sdcom_connection.h"
+#include "wire/protocol.h"
 #include "wire/tls.h"
 
 namespace {
 
-constexpr char16_t kGuid[] = u"{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}";
+const UnicodeString kGuid = Utf8ToUnicode(wire::kServerGuid);
 
 class ConnectionTest : public ::testing::Test {
 protected:

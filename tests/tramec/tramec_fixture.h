@@ -9,6 +9,7 @@
 #include "recording_dialogs.h"
 #include "server_process.h"
 #include "tramec/sdcom_connection.h"
+#include "wire/protocol.h"
 
 class SourceFixture : public MovementFixture {
 protected:
@@ -23,7 +24,7 @@ class ServerFixture : public ::testing::Test {
 protected:
     explicit ServerFixture(const ServerProcess::Options& options = {}) : server(options)
     {
-        connection.ServerGUID = u"{6B1E2F3A-4C5D-4E6F-8A9B-0C1D2E3F4A5B}";
+        connection.ServerGUID = Utf8ToUnicode(wire::kServerGuid);
         connection.ServerName = u"ZVexlora.ZVexloraDmr";
         connection.Open(Utf8ToUnicode(server.Address()), u"tcp", u"DEMO", u"demo");
     }
