@@ -1,6 +1,6 @@
-// The module as the load creates it, for benchmarks: the shared data module, the data module
-// and the window, signed in to a server with the host's values; the master form chooses
-// company 1 and runs the company change. No dialog may open: the bench stops instead.
+// The module loaded and unloaded as the host does, for benchmarks, signed in to a server with
+// the host's values; the master form chooses company 1 and runs the company change. No
+// dialog may open: the bench stops instead.
 #pragma once
 
 #include "appserver/demo_data.h"
@@ -8,6 +8,7 @@
 #include "basilon/globals.h"
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
+#include "module_load.h"
 #include "vcl/application.h"
 
 #include <memory>
@@ -43,26 +44,13 @@ class SignedInModule {
  public:
   SignedInModule(const std::string& address, const std::string& bench) {
     Application->SetDialogs(std::make_unique<NoDialogs>(bench));
-    gStParSrv = Utf8ToUnicode(address);
-    gStProtocolo = u"tcp";
-    gStParUsu = Utf8ToUnicode(appserver::kDemoUser);
-    gStParPas = Utf8ToUnicode(appserver::kDefaultDemoPassword);
-    gStParEmp = u"1";
-    gStCodiUsua = gStParUsu;
-    Application->CreateForm(DtmGnLibre);
-    Application->CreateForm(DtmVexlora);
-    Application->CreateForm(FrmVexlora);
+    gStCodiUsua = Utf8ToUnicode(appserver::kDemoUser);
+    CargarModulo({1, u"tcp", u"DBPruvia", Utf8ToUnicode(address), Utf8ToUnicode(appserver::kDemoUser),
+                  Utf8ToUnicode(appserver::kDefaultDemoPassword), u"1", u"", u"26.0;2026-12-26"});
     FrmVexlora->dtsFrm->SetDataSet(nullptr);
     DtmVexlora->QryVexlora->Last();
   }
-  ~SignedInModule() {
-    delete FrmVexlora;
-    delete DtmVexlora;
-    delete DtmGnLibre;
-    FrmVexlora = nullptr;
-    DtmVexlora = nullptr;
-    DtmGnLibre = nullptr;
-  }
+  ~SignedInModule() { DescargarModulo(); }
   SignedInModule(const SignedInModule&) = delete;
   SignedInModule& operator=(const SignedInModule&) = delete;
 
