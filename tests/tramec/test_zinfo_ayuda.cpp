@@ -129,6 +129,22 @@ TEST_F(InfoHelpTest, RewiringKeepsThePairsAndAnEmptyPathOpensNothing)
     EXPECT_EQ(info->Path(labels[0]), u"/programas/ZGnTerce");
 }
 
+TEST_F(InfoHelpTest, OnlyALabelThatOpensAProgramShowsTheHandAndItsHint)
+{
+    labels[2]->SetHint(u"Su propia ayuda");
+    info->AsignarEventosMouseDown({labels[0], labels[1], labels[2]},
+                                  paths({u"/programas/ZBiEmple", u"", u"/programas/ZGnTerce"}));
+    EXPECT_EQ(labels[0]->Widget()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(labels[0]->Widget()->toolTip(), "Clic para abrir el programa relacionado");
+    EXPECT_EQ(labels[1]->Widget()->cursor().shape(), Qt::ArrowCursor) << "no path, no hand";
+    EXPECT_TRUE(labels[1]->Hint().empty());
+    EXPECT_EQ(labels[2]->Hint(), u"Su propia ayuda") << "a hint of its own stays";
+
+    info->AsignarEventosMouseDown({labels[0]}, paths({u""}));
+    EXPECT_EQ(labels[0]->Widget()->cursor().shape(), Qt::ArrowCursor) << "a lost path";
+    EXPECT_TRUE(labels[0]->Hint().empty());
+}
+
 TEST_F(InfoHelpTest, AMissingOrNonExecutableProgramIsASpanishMessage)
 {
     QTemporaryDir dir;

@@ -179,6 +179,16 @@ void TControl::SetHint(UnicodeString hint)
     if (widget_) widget_->setToolTip(toQString(hint_));
 }
 
+void TControl::SetCursor(TCursor cursor)
+{
+    cursor_ = cursor;
+    if (!widget_) return;
+    if (cursor_ == crHandPoint)
+        widget_->setCursor(Qt::PointingHandCursor);
+    else
+        widget_->unsetCursor();
+}
+
 void TControl::Click()
 {
     if (OnClick) OnClick(this);

@@ -21,6 +21,16 @@ std::vector<UnicodeString> splitNames(std::u16string_view text)
     return names;
 }
 
+constexpr char16_t kLinkHint[] = u"Clic para abrir el programa relacionado";
+
+// A label that opens a program looks like a link: the hand and a hint saying so.
+void showAsLink(TLabel& label, bool link)
+{
+    label.SetCursor(link ? crHandPoint : crDefault);
+    if (link && label.Hint().empty()) label.SetHint(kLinkHint);
+    if (!link && label.Hint() == kLinkHint) label.SetHint({});
+}
+
 UnicodeString pathAt(const Variant& paths, int position)
 {
     if (!paths.IsArray()) return {};
@@ -38,6 +48,7 @@ TZInfoAyuda::~TZInfoAyuda()
     // The labels outlive this component on their form: they must not call back into it.
     for (auto& [key, link] : links_) {
         link.label->OnMouseDown = nullptr;
+        showAsLink(*link.label, false);
         RemoveFreeNotification(link.label);
     }
     SetDataSource(nullptr);
@@ -74,6 +85,7 @@ void TZInfoAyuda::AsignarEventosMouseDown(const std::vector<TLabel*>& labels, co
         if (!labels[i]) continue;
         watch(labels[i]);
         links_[labels[i]].path = pathAt(paths, static_cast<int>(i));
+        showAsLink(*labels[i], !links_[labels[i]].path.empty());
     }
 }
 

@@ -19,6 +19,10 @@ using TNotifyEvent = std::function<void(TComponent* sender)>;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// The mouse pointer over a control, numbered as the class library numbers its cursors.
+using TCursor = int;
+constexpr TCursor crDefault = 0, crHandPoint = -21;
+
 // The shift state as the class library spells it: keys and buttons held, and ssDouble for the
 // press that makes a double-click.
 using TShiftState = uint16_t;
@@ -69,6 +73,8 @@ public:
     void SetFont(const TFont& font);
     const UnicodeString& Hint() const { return hint_; }
     void SetHint(UnicodeString hint);
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -103,6 +109,7 @@ private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     UnicodeString caption_;
     UnicodeString hint_;
+    TCursor cursor_ = crDefault;
     bool visible_ = true;
     bool enabled_ = true;
     TColor color_ = clBtnFace;
