@@ -5,10 +5,29 @@ set -euo pipefail
 build="${1:-build}"
 bin="$build/bin"
 
+# Without a display the demo runs under a virtual one, and leaves a picture of its window.
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "There is no display here. Run the demo under a virtual one:" >&2
-  echo "  xvfb-run -a make demo" >&2
-  exit 1
+  if ! command -v xvfb-run > /dev/null; then
+    echo "There is no display here and no virtual one (xvfb-run): run 'make demo' as root once to install it." >&2
+    exit 1
+  fi
+  echo "There is no display here: the demo runs under a virtual display (Xvfb)."
+  echo "A picture of its window goes to $build/artifacts/demo-window.png once it is up; Ctrl+C ends it."
+  export PRUVIA_DEMO_SNAPSHOT="$build/artifacts/demo-window.png"
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+# The clerk's number and date formats come from the locale; without one of the user's, the
+# demo speaks as a clerk in Colombia does.
+locale=()
+case "${LC_ALL:-${LC_NUMERIC:-${LANG:-}}}" in
+  "" | C | C.* | POSIX) locale=(LANG=es_CO.UTF-8 LC_ALL= LC_NUMERIC=) ;;
+esac
+
+snapshot=()
+if [[ -n "${PRUVIA_DEMO_SNAPSHOT:-}" ]]; then
+  mkdir -p "$(dirname "$PRUVIA_DEMO_SNAPSHOT")"
+  snapshot=(--snapshot "$PRUVIA_DEMO_SNAPSHOT")
 fi
 
 server_pid=""
@@ -34,5 +53,5 @@ if [[ -x "$bin/zvexlora-server" ]]; then
 fi
 
 export PRUVIA_PASSWORD="${PRUVIA_PASSWORD:-${PRUVIA_DEMO_PASSWORD:-demo}}"
-"$bin/pruvia-host" --server "$address" --user DEMO --company 1 \
-  --client-version "26.0;$(date +%F)"
+env "${locale[@]}" "$bin/pruvia-host" --server "$address" --user DEMO --company 1 \
+  --client-version "26.0;$(date +%F)" "${snapshot[@]}"
