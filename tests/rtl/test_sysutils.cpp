@@ -99,6 +99,27 @@ TEST(StrToFloat, RejectsMalformedNumbersNamingTheText) {
     }
 }
 
+TEST(StrToFloatGrouped, ReadsThousandsOnlyWhereTheyGroupByThree) {
+    FormatSettingsGuard guard;
+    FormatSettings.DecimalSeparator = u',';
+    FormatSettings.ThousandSeparator = u'.';
+    const std::pair<const char16_t*, double> good[] = {
+        {u"1.234.567,89", 1234567.89}, {u"-162.000", -162000}, {u" 999,5 ", 999.5},
+        {u"1234,5", 1234.5},           {u"0,25", 0.25},
+    };
+    for (const auto& [text, value] : good) {
+        double read = 0;
+        EXPECT_TRUE(TryStrToFloatGrouped(text, read)) << UnicodeToUtf8(text);
+        EXPECT_DOUBLE_EQ(read, value) << UnicodeToUtf8(text);
+    }
+    // A point that groups nothing is no decimal point here either.
+    for (const char16_t* text : {u"162.5", u"1.0000", u"1..000", u".000", u"1.000,5.0", u"1234.567"}) {
+        double read = 7;
+        EXPECT_FALSE(TryStrToFloatGrouped(text, read)) << UnicodeToUtf8(text);
+        EXPECT_EQ(read, 7);
+    }
+}
+
 TEST(FloatToStr, WritesTheShortestTextThatReadsBack) {
     const std::pair<double, const char16_t*> cases[] = {
         {0.0, u"0"},           {-0.0, u"0"},          {1.5, u"1.5"},
