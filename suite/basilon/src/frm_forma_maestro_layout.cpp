@@ -41,8 +41,9 @@ void TfrmFormaMaestro::loadLayout()
     NotasPruvia = MakeControl<TZNotas>(this, PnlMenu, u"NotasPruvia", {160, 4, 50, 56});
     NotasPruvia->SetCaption(u"Notas");
     NotasPruvia->SetFlat(true);
-    ZNvgdrFrm = MakeControl<TZNavegador>(this, PnlMenu, u"ZNvgdrFrm", {268, 18, 240, 28});
-    cmbEmpresa = MakeControl<TZsCmbCodigo>(this, PnlMenu, u"cmbEmpresa", {514, 20, 121, 24});
+    // Narrow navigator buttons leave the company box room for a company's whole name.
+    ZNvgdrFrm = MakeControl<TZNavegador>(this, PnlMenu, u"ZNvgdrFrm", {268, 18, 210, 28});
+    cmbEmpresa = MakeControl<TZsCmbCodigo>(this, PnlMenu, u"cmbEmpresa", {482, 20, 153, 24});
     cmbEmpresa->SetStyle(TComboBoxStyle::csDropDownList);
     PnlPruvia = MakeControl<TPanel>(this, GridPanel1, u"PnlPruvia", {614, 0, 186, 65});
     ImgPruvia = MakeControl<TImage>(this, PnlPruvia, u"ImgPruvia", {2, 2, 182, 61});
