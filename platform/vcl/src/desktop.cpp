@@ -78,6 +78,13 @@ const std::vector<TFaceSubstitute>& FaceSubstitutes()
     return faces;
 }
 
+QString FreeFamilyOf(const QString& face, const QString& otherwise)
+{
+    for (const TFaceSubstitute& s : FaceSubstitutes())
+        if (face.compare(QLatin1String(s.Face), Qt::CaseInsensitive) == 0) return QString::fromLatin1(s.Family);
+    return otherwise;
+}
+
 void StartDesktop()
 {
     for (const TFaceSubstitute& s : FaceSubstitutes())

@@ -2,15 +2,15 @@
 
 #include <QString>
 
+#include "vcl/desktop.h"
+
 namespace reporting {
 
 QString PrintFamily(const std::u16string& templateFamily)
 {
-    const QString family = QString::fromStdU16String(templateFamily);
-    if (family.compare(u"Times New Roman", Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Serif");
-    if (family.compare(u"Courier New", Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Mono");
-    // Arial and the old MS Sans Serif both print with the sans face.
-    return QStringLiteral("Liberation Sans");
+    // The class library's faces; one it does not know prints with the sans face.
+    return vcl::FreeFamilyOf(QString::fromStdU16String(templateFamily),
+                             QStringLiteral("Liberation Sans"));
 }
 
 QFont PrintFont(const PreparedFont& font)

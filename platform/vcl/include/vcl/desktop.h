@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QLocale>
+#include <QString>
+#include <vector>
 
 #include "rtl/sysutils.h"
 
@@ -19,6 +21,8 @@ struct TFaceSubstitute {
 // "MS Sans Serif" goes to the free face whose captions, measured at 8 points in the window's
 // own rooms, fit them all with widths nearest the original's.
 const std::vector<TFaceSubstitute>& FaceSubstitutes();
+// The family drawn for a face, compared without case; `otherwise` for a face not mapped.
+QString FreeFamilyOf(const QString& face, const QString& otherwise);
 
 // Faces, Qt's Spanish translations and the Spanish default locale. Idempotent.
 void StartDesktop();
