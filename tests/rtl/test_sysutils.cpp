@@ -27,6 +27,14 @@ TEST(CaseAndSearch, UpperCaseTouchesAsciiLettersOnly) {
     EXPECT_FALSE(SameText(u"ab", u"abc"));
 }
 
+TEST(CaseAndSearch, AnsiSameTextFoldsTheLettersOfCodePage1252Only) {
+    // Ñ/ñ, Á/á, Š/š, Œ/œ, Ž/ž, Ÿ/ÿ pair up; × and ÷ are no letters, ß has no capital.
+    EXPECT_TRUE(AnsiSameText("Pe\xD1\xC1 \x8A\x8C\x8E\x9F", "pE\xF1\xE1 \x9A\x9C\x9E\xFF"));
+    EXPECT_FALSE(AnsiSameText("\xD7", "\xF7"));
+    EXPECT_FALSE(AnsiSameText("\xDF", "\xFF"));
+    EXPECT_FALSE(AnsiSameText("ab", "abc"));
+}
+
 TEST(CaseAndSearch, PosIsOneBasedAndZeroWhenAbsent) {
     EXPECT_EQ(Pos(u"b", u"abcb"), 2);
     EXPECT_EQ(Pos(u"abcb", u"abcb"), 1);

@@ -12,31 +12,10 @@
 
 namespace {
 
-// Letter case of code page 1252: ASCII, the accented Latin-1 letters and the few others.
-unsigned char foldAnsi(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
-    }
-}
-
 bool textMatches(std::string_view value, std::string_view key, TLocateOptions options)
 {
-    bool partial = options.Contains(loPartialKey);
-    if (partial ? value.size() < key.size() : value.size() != key.size()) return false;
-    bool fold = options.Contains(loCaseInsensitive);
-    for (size_t i = 0; i < key.size(); ++i) {
-        auto a = static_cast<unsigned char>(value[i]);
-        auto b = static_cast<unsigned char>(key[i]);
-        if (fold ? foldAnsi(a) != foldAnsi(b) : a != b) return false;
-    }
-    return true;
+    if (options.Contains(loPartialKey)) value = value.substr(0, key.size());
+    return options.Contains(loCaseInsensitive) ? AnsiSameText(value, key) : value == key;
 }
 
 std::vector<UnicodeString> splitKeyFields(std::u16string_view text)

@@ -241,6 +241,19 @@ UnicodeString renderNumber(const NumberPattern& p, double value, bool withSign) 
     return out + p.suffix;
 }
 
+// Letter case of code page 1252: ASCII, the accented Latin-1 letters and the few others.
+unsigned char ansiLower(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+    switch (c) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return c;
+    }
+}
+
 }  // namespace
 
 UnicodeString Trim(std::u16string_view s) { return UnicodeString(trimRightView(trimLeftView(s))); }
@@ -272,6 +285,12 @@ bool SameText(std::u16string_view a, std::u16string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
                       [](char16_t x, char16_t y) { return asciiUpper(x) == asciiUpper(y); });
+}
+
+bool AnsiSameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ansiLower(static_cast<unsigned char>(x)) == ansiLower(static_cast<unsigned char>(y));
+           });
 }
 
 int Pos(std::u16string_view sub, std::u16string_view s) {

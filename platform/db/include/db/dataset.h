@@ -15,8 +15,8 @@
 
 #include "db/db_types.h"
 #include "db/field.h"
+#include "rtl/component.h"
 #include "rtl/variant.h"
-#include "vcl/component.h"
 
 class TDataLink;
 class TDataSource;

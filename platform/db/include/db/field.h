@@ -9,9 +9,9 @@
 
 #include "db/db_types.h"
 #include "db/field_cell.h"
+#include "rtl/component.h"
 #include "rtl/datetime.h"
 #include "rtl/variant.h"
-#include "vcl/component.h"
 
 class TDataSet;
 

@@ -30,6 +30,9 @@ UnicodeString UpperCase(std::u16string_view s);
 UnicodeString LowerCase(std::u16string_view s);
 AnsiString UpperCase(std::string_view s);
 bool SameText(std::u16string_view a, std::u16string_view b);
+// Bytes of code page 1252 compared with its letter case ignored: ASCII, the accented Latin-1
+// letters and the few others (\x8A \x8C \x8E \x9F against their small forms).
+bool AnsiSameText(std::string_view a, std::string_view b);
 
 // 1-based position of sub in s, 0 when absent.
 int Pos(std::u16string_view sub, std::u16string_view s);

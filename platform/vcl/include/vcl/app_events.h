@@ -1,7 +1,7 @@
 // TApplicationEvents: a form's hook on the application's events.
 #pragma once
 
-#include "vcl/component.h"
+#include "rtl/component.h"
 
 class TApplicationEvents : public TComponent {
 public:

@@ -7,8 +7,8 @@
 #include <new>
 #include <typeinfo>
 
+#include "rtl/component.h"
 #include "rtl/ustring.h"
-#include "vcl/component.h"
 #include "vcl/dialogs.h"
 #include "vcl/program_launcher.h"
 

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "vcl/component.h"
+#include "rtl/component.h"
 #include "vcl/graphics.h"
 #include "vcl/handles.h"
 

@@ -11,9 +11,9 @@
 #include "db/dataset.h"
 #include "reporting/prepared_report.h"
 #include "reporting/report_template.h"
+#include "rtl/component.h"
 #include "rtl/exceptions.h"
 #include "rtl/variant.h"
-#include "vcl/component.h"
 
 namespace reporting {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reporting/band_report.h"
-#include "vcl/component.h"
+#include "rtl/component.h"
 
 namespace reporting {
 

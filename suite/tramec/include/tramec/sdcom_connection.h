@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "db/app_server.h"
+#include "rtl/component.h"
 #include "rtl/variant.h"
-#include "vcl/component.h"
 
 namespace wire {
 class Client;

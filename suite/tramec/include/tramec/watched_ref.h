@@ -2,7 +2,7 @@
 // holder is told when the target is freed, and forgets it then.
 #pragma once
 
-#include "vcl/component.h"
+#include "rtl/component.h"
 
 template <class T>
 void SetWatched(TComponent& holder, T*& ref, T* target)

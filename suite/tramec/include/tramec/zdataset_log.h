@@ -1,7 +1,7 @@
 // TZDatasetLog: the master form's log of dataset operations.
 #pragma once
 
-#include "vcl/component.h"
+#include "rtl/component.h"
 
 class TZDatasetLog : public TComponent {
 public:

@@ -1,4 +1,4 @@
-#include "vcl/component.h"
+#include "rtl/component.h"
 
 #include <algorithm>
 
