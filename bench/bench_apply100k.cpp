@@ -5,7 +5,7 @@
 // change in a fresh process, beyond the record store that holds the changed rows.
 
 #include "appserver/delta_applier.h"
-#include "appserver/server_process.h"
+#include "server_process.h"
 #include "bench_dataset.h"
 #include "bench_support.h"
 #include "db/client_dataset.h"
@@ -35,13 +35,13 @@ void editAll(TClientDataSet& ds, const UnicodeString& remark)
 
 struct Fixture {
     bench::DemoDatabase database{bench::CompanyNineMovementsSql(kRows)};
-    appserver::ServerProcess server;
+    ServerProcess server{ServerProcess::ExistingDatabase{database.path()}};
     SDCOMConnection connection{nullptr};
 
     Fixture()
     {
-        server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-        bench::Connect(connection, server.address());
+        server.Start();
+        bench::Connect(connection, server.Address());
     }
 };
 
@@ -90,7 +90,7 @@ std::uint64_t gRequestBytes = 0;
 
 void BM_ApplyInProcess(benchmark::State& state)
 {
-    wire::Client reader(fixture().server.address());
+    wire::Client reader(fixture().server.Address());
     reader.hello();
     reader.signIn(appserver::kDemoUser, appserver::kDefaultDemoPassword);
     appserver::Database db(fixture().database.path(), false);
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     auto t = bench::RunBenchmarks(argc, argv);
     const double apply = t["BM_ApplyThroughServer"];
     const double baseline = t["BM_ApplyInProcess"] + t["BM_LoopbackTransfer"];
-    const double growth = bench::RunFreshProcess(argv[0], "--apply-memory", fixture().server.address());
+    const double growth = bench::RunFreshProcess(argv[0], "--apply-memory", fixture().server.Address());
     if (apply <= 0 || t["BM_ApplyInProcess"] <= 0 || t["BM_LoopbackTransfer"] <= 0 || growth < 0) {
         std::cerr << "apply100k: a benchmark did not run\n";
         return 1;
@@ -150,6 +150,6 @@ int main(int argc, char** argv)
                  apply, t["BM_ApplyInProcess"], gRequestBytes / 1e6, t["BM_LoopbackTransfer"]);
     std::printf("ratio apply100k %.2f goal <= 3\n", apply / baseline);
     std::printf("ratio applymem %.2f goal <= 1024\n", growth / kRows);
-    fixture().server.stop();
+    fixture().server.Stop();
     return 0;
 }

@@ -4,7 +4,7 @@
 // data module sent) run on SQLite in this process, plus one loopback round trip per row with
 // another process.
 
-#include "appserver/server_process.h"
+#include "server_process.h"
 #include "basilon/dtm_gn_libre.h"
 #include "basilon/globals.h"
 #include "appserver/query_runner.h"
@@ -113,14 +113,14 @@ std::vector<RecordingServer::Request> recordOnePass() {
 
 struct Fixture {
   bench::DemoDatabase database{kRowsSql};
-  appserver::ServerProcess server;
+  ServerProcess server{ServerProcess::ExistingDatabase{database.path()}};
   std::unique_ptr<Module> module;
   std::vector<RecordingServer::Request> requests;
   bench::LoopbackPeer peer;
 
   Fixture() {
-    server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-    module = std::make_unique<Module>(server.address());
+    server.Start();
+    module = std::make_unique<Module>(server.Address());
     requests = recordOnePass();
   }
 };
@@ -191,6 +191,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "calcrow: %.0f ms for the rows; lookups in process %.0f ms + a round trip a row %.0f ms\n",
                t["BM_CalcRows"], t["BM_LookupsInProcess"], t["BM_RoundTripPerRow"]);
   std::printf("ratio calcrow %.2f goal <= %.0f\n", t["BM_CalcRows"] / baseline, kGoal);
-  fixture().server.stop();
+  fixture().server.Stop();
   return 0;
 }

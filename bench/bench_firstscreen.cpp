@@ -4,7 +4,7 @@
 // so the ratio stays near one however many records there are. Then the scroll bar dragged
 // to the middle and to the end, each move painted.
 
-#include "appserver/server_process.h"
+#include "server_process.h"
 #include "bench_support.h"
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
@@ -59,13 +59,13 @@ private:
 
 struct Fixture {
     bench::DemoDatabase database{kRowsSql};
-    appserver::ServerProcess server;
+    ServerProcess server{ServerProcess::ExistingDatabase{database.path()}};
 
     Fixture()
     {
-        server.start(appserver::siblingProgram("zvexlora-server"), database.path());
+        server.Start();
         Application->SetDialogs(std::make_unique<ConsoleDialogs>());
-        CargarModulo({1, u"tcp", u"DBPruvia", Utf8ToUnicode(server.address()), u"DEMO",
+        CargarModulo({1, u"tcp", u"DBPruvia", Utf8ToUnicode(server.Address()), u"DEMO",
                       Utf8ToUnicode(appserver::kDefaultDemoPassword), u"1", u"", u"26.0;2026-12-26"});
         FrmVexlora->Show();
     }

@@ -21,7 +21,7 @@ void BM_LookupWithIdleConnections(benchmark::State& state) {
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    const auto address = wire::Address::parse(bench::defaultServer().server.address());
+    const auto address = wire::Address::parse(bench::defaultServer().server.Address());
     for (int i = 0; i < kIdle; ++i) idle.push_back(wire::connectTo(address));
   }
   bench::RunEmployeeLookups(state, bench::defaultServer().client);
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     std::cerr << "idleflood: a benchmark did not run\n";
     return 1;
   }
-  bench::defaultServer().server.stop();
+  bench::defaultServer().server.Stop();
   idle.clear();
   std::printf("ratio idleflood %.2f goal <= %.1f\n", t["BM_LookupWithIdleConnections"] / t["BM_LookupQuiet"], kGoal);
   return 0;

@@ -2,7 +2,7 @@
 // a given number of movement records with every code named, and the module signed in to it.
 #pragma once
 
-#include "appserver/server_process.h"
+#include "server_process.h"
 #include "bench_module.h"
 #include "bench_support.h"
 
@@ -44,13 +44,13 @@ FROM n;
 // A server with `records` listing rows and the module signed in to it.
 class ListingFixture {
  public:
-  ListingFixture(int records, const std::string& bench) : database_(ListingRowsSql(records)), records_(records) {
-    server_.start(appserver::siblingProgram("zvexlora-server"), database_.path());
-    module_ = std::make_unique<SignedInModule>(server_.address(), bench);
+  ListingFixture(int records, const std::string& bench) : database_(ListingRowsSql(records)), server_(ServerProcess::ExistingDatabase{database_.path()}), records_(records) {
+    server_.Start();
+    module_ = std::make_unique<SignedInModule>(server_.Address(), bench);
   }
   ~ListingFixture() {
     module_.reset();
-    server_.stop();
+    server_.Stop();
   }
   ListingFixture(const ListingFixture&) = delete;
   ListingFixture& operator=(const ListingFixture&) = delete;
@@ -67,7 +67,7 @@ class ListingFixture {
 
  private:
   DemoDatabase database_;
-  appserver::ServerProcess server_;
+  ServerProcess server_;
   int records_;
   std::unique_ptr<SignedInModule> module_;
 };

@@ -5,7 +5,7 @@
 // stretch of the machine weighs on all of them alike. Then sixteen clients at once against
 // sixteen loopback ping-pongs at once.
 
-#include "appserver/server_process.h"
+#include "server_process.h"
 #include "bench_dataset.h"
 #include "bench_support.h"
 #include "db/fields.h"
@@ -36,7 +36,7 @@ wire::Client signedInClient(const std::string& address)
 
 struct Fixture {
     bench::DemoDatabase database;
-    appserver::ServerProcess server;
+    ServerProcess server{ServerProcess::ExistingDatabase{database.path()}};
     SDCOMConnection connection{nullptr};
     TComponent owner{nullptr};
     TClientDataSet employee{nullptr};
@@ -46,8 +46,8 @@ struct Fixture {
 
     Fixture()
     {
-        server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-        bench::Connect(connection, server.address());
+        server.Start();
+        bench::Connect(connection, server.Address());
         bench::Bind(employee, connection, u"DtsPBiEmple", kLookup);
         // Persistent fields, as the data module's name datasets have.
         for (auto [name, size] : {std::pair{u"nom_empl", 25}, {u"ape_empl", 25}, {u"cod_inte", 6}}) {
@@ -58,7 +58,7 @@ struct Fixture {
         employee.Params.CreateParam(ftSmallint, u"codempr", ptInput);
         employee.Params.CreateParam(ftFloat, u"codempl", ptInput);
         requestSize = wire::encodeRequest(wire::OpenRequest{"DtsPBiEmple", kLookup, kParams}).size();
-        wire::Client client = signedInClient(server.address());
+        wire::Client client = signedInClient(server.Address());
         const std::uint64_t before = client.receivedBytes();
         client.open("DtsPBiEmple", kLookup, kParams);
         answerSize = client.receivedBytes() - before;
@@ -155,7 +155,7 @@ void BM_ConcurrentClients(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        gServerRate += perSecond([&] { return signedInClient(f.server.address()); },
+        gServerRate += perSecond([&] { return signedInClient(f.server.Address()); },
                                  [](wire::Client& c) {
                                      if (c.open("DtsPBiEmple", kLookup, kParams).rowCount() != 1)
                                          throw std::runtime_error("the lookup found no employee");
@@ -187,6 +187,6 @@ int main(int argc, char** argv)
                  gServerRate / 3, gLoopbackRate / 3, kClients);
     std::printf("ratio lookup %.2f goal <= 1.3\n", gRatios[gRatios.size() / 2]);
     std::printf("ratio lookupconc %.2f goal >= 0.5\n", gServerRate / gLoopbackRate);
-    fixture().server.stop();
+    fixture().server.Stop();
     return 0;
 }

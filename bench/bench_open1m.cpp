@@ -4,7 +4,7 @@
 // answer's bytes over loopback to another process. And the memory a fresh process takes to
 // open 300,000 of them, against the rows' own data.
 
-#include "appserver/server_process.h"
+#include "server_process.h"
 #include "bench_dataset.h"
 #include "bench_support.h"
 #include "rtl/sysutils.h"
@@ -27,15 +27,15 @@ const std::string kMemoryQuery = kQuery + " LIMIT " + std::to_string(kMemoryRows
 
 struct Fixture {
     bench::DemoDatabase database{bench::CompanyNineMovementsSql(kRows)};
-    appserver::ServerProcess server;
+    ServerProcess server{ServerProcess::ExistingDatabase{database.path()}};
     SDCOMConnection connection{nullptr};
     std::uint64_t answerBytes = 0;
 
     Fixture()
     {
-        server.start(appserver::siblingProgram("zvexlora-server"), database.path());
-        bench::Connect(connection, server.address());
-        wire::Client client(server.address());
+        server.Start();
+        bench::Connect(connection, server.Address());
+        wire::Client client(server.Address());
         client.hello();
         client.signIn(appserver::kDemoUser, appserver::kDefaultDemoPassword);
         const std::uint64_t before = client.receivedBytes();
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     auto t = bench::RunBenchmarks(argc, argv);
     const double open = t["BM_OpenThroughServer"];
     const double baseline = t["BM_StepInProcess"] + t["BM_LoopbackTransfer"];
-    const double growth = bench::RunFreshProcess(argv[0], "--open-memory", fixture().server.address());
+    const double growth = bench::RunFreshProcess(argv[0], "--open-memory", fixture().server.Address());
     const double data = memoryRowsData();
     if (open <= 0 || t["BM_StepInProcess"] <= 0 || t["BM_LoopbackTransfer"] <= 0 || growth <= 0 || data <= 0) {
         std::cerr << "open1m: a benchmark did not run\n";
@@ -154,6 +154,6 @@ int main(int argc, char** argv)
                  data / 1e6, kMemoryRows);
     std::printf("ratio open1m %.2f goal <= 1.5\n", open / baseline);
     std::printf("ratio openmem %.2f goal <= 2\n", growth / data);
-    fixture().server.stop();
+    fixture().server.Stop();
     return 0;
 }

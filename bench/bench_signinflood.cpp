@@ -53,7 +53,7 @@ std::unique_ptr<Guessers> undelayedGuessers;
 
 void flooded(benchmark::State& state, bench::SignedInServer& server, std::unique_ptr<Guessers>& flood) {
   if (!flood) {
-    flood = std::make_unique<Guessers>(server.server.address());
+    flood = std::make_unique<Guessers>(server.server.Address());
     std::this_thread::sleep_for(std::chrono::seconds(1));  // let the flood build up
   }
   bench::RunEmployeeLookups(state, server.client);
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
   std::cerr << "wrong sign-ins answered during the flood: " << guessers->attempts() << ", without the delay "
             << undelayedGuessers->attempts() << "\n";
   // The guessers may be waiting out their delays: stopping the servers answers them.
-  bench::defaultServer().server.stop();
-  withoutDelay().server.stop();
+  bench::defaultServer().server.Stop();
+  withoutDelay().server.Stop();
   guessers.reset();
   undelayedGuessers.reset();
   std::printf("ratio signinflood %.2f goal <= %.0f\n", t["BM_LookupDuringSignInFlood"] / t["BM_LookupQuiet"], kGoal);

@@ -5,7 +5,7 @@
 #include "appserver/database.h"
 #include "appserver/demo_data.h"
 #include "appserver/schema.h"
-#include "appserver/server_process.h"
+#include "server_process.h"
 #include "wire/client.h"
 
 #include <benchmark/benchmark.h>
@@ -98,12 +98,12 @@ inline const std::vector<wire::Param> kEmployeeLookupParams = {
 // A server of its own on the demo database, and a client signed in to it as the demo user.
 struct SignedInServer {
   DemoDatabase database;
-  appserver::ServerProcess server;
+  ServerProcess server{ServerProcess::ExistingDatabase{database.path()}};
   wire::Client client;
 
   explicit SignedInServer(const std::vector<std::string>& settings = {}) {
-    server.start(appserver::siblingProgram("zvexlora-server"), database.path(), "127.0.0.1:0", settings);
-    client.connect(server.address());
+    server.Start("127.0.0.1:0", settings);
+    client.connect(server.Address());
     client.hello();
     client.signIn(appserver::kDemoUser, appserver::kDefaultDemoPassword);
   }

@@ -70,8 +70,8 @@ TEST(Handshake, AUnixSocketIsForOwnerAndGroupAndReplacesOnlyAnOldSocket) {
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read | std::filesystem::perms::group_write);
-  appserver::ServerProcess second;
-  EXPECT_THROW(second.start(appserver::siblingProgram("zvexlora-server"), server.databasePath(), socket),
+  ServerProcess second(ServerProcess::ExistingDatabase{server.databasePath()});
+  EXPECT_THROW(second.Start(socket),
                std::runtime_error) << "a live server's socket stays";
   EXPECT_TRUE(server.signedIn().open("DtsPTemporal", "select 1").rowCount() == 1u);
   server.kill();  // leaves its socket behind

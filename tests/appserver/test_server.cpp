@@ -15,12 +15,6 @@
 namespace testing_server {
 namespace {
 
-// PRUVIA_BIN_DIR names the build's binaries; without it, they sit beside the tests.
-std::string serverBinary() {
-  if (const char* dir = std::getenv("PRUVIA_BIN_DIR")) return std::string(dir) + "/zvexlora-server";
-  return appserver::siblingProgram("zvexlora-server");
-}
-
 std::string fixtureSql() {
   std::ifstream in(APPSERVER_FIXTURE);
   std::stringstream text;
@@ -49,7 +43,8 @@ wire::DeltaRow change(const wire::DataPacket& p, std::size_t row, wire::ChangeKi
 }
 
 TestServer::TestServer(std::vector<std::string> settings)
-    : dir_(makeTempDir()), settings_(std::move(settings)) {
+    : dir_(makeTempDir()), settings_(std::move(settings)),
+      process_(ServerProcess::ExistingDatabase{databasePath()}) {
   {
     appserver::Database db(databasePath(), true);
     appserver::createSchema(db);
@@ -60,18 +55,18 @@ TestServer::TestServer(std::vector<std::string> settings)
 }
 
 TestServer::~TestServer() {
-  process_.stop();
+  process_.Stop();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }
 
 void TestServer::start(const std::string& listenAddress) {
-  process_.start(serverBinary(), databasePath(), listenAddress, settings_);
+  process_.Start(listenAddress, settings_);
 }
 
-int TestServer::stop() { return process_.stop(); }
+int TestServer::stop() { return process_.Stop(); }
 
-void TestServer::kill() { process_.kill(); }
+void TestServer::kill() { process_.Kill(); }
 
 wire::Client TestServer::signedIn() const {
   wire::Client client(address());

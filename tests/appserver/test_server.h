@@ -2,7 +2,7 @@
 // A real zvexlora-server on a free loopback port, over a fresh database of its own made
 // from the fixture.
 
-#include "appserver/server_process.h"
+#include "server_process.h"
 #include "wire/client.h"
 
 #include <filesystem>
@@ -36,8 +36,8 @@ class TestServer {
   // SIGKILL: the server has no chance to close anything.
   void kill();
 
-  const std::string& address() const { return process_.address(); }
-  pid_t pid() const { return process_.pid(); }
+  const std::string& address() const { return process_.Address(); }
+  pid_t pid() const { return process_.Pid(); }
   std::string databasePath() const { return (dir_ / "test.db").string(); }
   std::filesystem::path directory() const { return dir_; }
 
@@ -53,7 +53,7 @@ class TestServer {
  private:
   std::filesystem::path dir_;
   std::vector<std::string> settings_;
-  appserver::ServerProcess process_;
+  ServerProcess process_;
 };
 
 }  // namespace testing_server

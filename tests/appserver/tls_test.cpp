@@ -11,8 +11,6 @@ namespace {
 
 using testing_server::TestServer;
 
-std::string serverBinary() { return appserver::siblingProgram("zvexlora-server"); }
-
 // A server over the fixture with its own key and certificate.
 class TlsServer : public ::testing::Test {
  protected:
@@ -26,8 +24,8 @@ class TlsServer : public ::testing::Test {
 };
 
 TEST_F(TlsServer, TheRightFingerprintIsServedAndAnyOtherIsRefused) {
-  appserver::ServerProcess tls;
-  const std::string address = tls.start(serverBinary(), server.databasePath(), "127.0.0.1:0", {"--tls"});
+  ServerProcess tls(ServerProcess::ExistingDatabase{server.databasePath()});
+  const std::string address = tls.Start("127.0.0.1:0", {"--tls"});
   EXPECT_EQ(wire::certificateFingerprint(server.databasePath() + ".crt"), fingerprint);
 
   std::string lower = fingerprint;
@@ -50,16 +48,16 @@ TEST_F(TlsServer, TheRightFingerprintIsServedAndAnyOtherIsRefused) {
 
 TEST_F(TlsServer, OffTheLoopbackOnlyTlsIsServed) {
   // Every address of the machine: TLS only, also for a client that comes through the loopback.
-  appserver::ServerProcess everywhere;
-  const std::string bound = everywhere.start(serverBinary(), server.databasePath(), "0.0.0.0:0");
+  ServerProcess everywhere(ServerProcess::ExistingDatabase{server.databasePath()});
+  const std::string bound = everywhere.Start("0.0.0.0:0");
   const std::string port = bound.substr(bound.rfind(':'));
   wire::Client client("127.0.0.1" + port, fingerprint);
   EXPECT_EQ(client.hello(), wire::kProtocolVersion);
-  everywhere.stop();
+  everywhere.Stop();
 
   std::filesystem::remove(server.databasePath() + ".key");
-  appserver::ServerProcess plain;
-  EXPECT_THROW(plain.start(serverBinary(), server.databasePath(), "0.0.0.0:0"), std::runtime_error)
+  ServerProcess plain(ServerProcess::ExistingDatabase{server.databasePath()});
+  EXPECT_THROW(plain.Start("0.0.0.0:0"), std::runtime_error)
       << "no key, no listening off the loopback";
   EXPECT_THROW(wire::Client("192.0.2.7:7311"), wire::ConnectionError) << "nor a client sending a password in the clear";
 }
@@ -68,9 +66,9 @@ TEST(ServerIdentity, InitMakesAKeyOnlyItsOwnerReadsAndNeverOverwritesOne) {
   TestServer server;
   server.stop();
   const std::string db = (server.directory() / "nueva.db").string();
-  appserver::ServerProcess fresh;
-  fresh.start(serverBinary(), db, "127.0.0.1:0", {"--init"});
-  fresh.stop();
+  ServerProcess fresh(ServerProcess::ExistingDatabase{db});
+  fresh.Start("127.0.0.1:0", {"--init"});
+  fresh.Stop();
   EXPECT_EQ(std::filesystem::status(db + ".key").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const std::string first = wire::certificateFingerprint(db + ".crt");

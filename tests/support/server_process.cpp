@@ -45,26 +45,44 @@ ServerProcess::ServerProcess(const Options& options) : options_(options)
 {
     dir_ = makeTempDir();
     db_ = dir_ + "/test.db";
-    launch(true);
+    std::vector<std::string> initialise = {"--init"};
+    if (options_.Demo) initialise.push_back("--demo");
+    launch("127.0.0.1:0", initialise);
+    // A restart must not make the schema again.
+    settings_.clear();
+    for (const auto& sql : options_.SqlFixtures) Execute(sql);
 }
+
+ServerProcess::ServerProcess(ExistingDatabase database) : db_(std::move(database.Path)) {}
 
 ServerProcess::~ServerProcess()
 {
     Stop();
+    if (dir_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
 
-void ServerProcess::launch(bool initialise)
+const std::string& ServerProcess::Start(const std::string& listen,
+                                        const std::vector<std::string>& settings)
+{
+    launch(listen, settings);
+    return address_;
+}
+
+void ServerProcess::Restart()
+{
+    Stop();
+    launch(address_.empty() ? "127.0.0.1:0" : address_, settings_);
+}
+
+void ServerProcess::launch(const std::string& listen, std::vector<std::string> settings)
 {
     std::string server = BinDirectory() + "/zvexlora-server";
-    std::string listen = address_.empty() ? "127.0.0.1:0" : address_;
     std::vector<std::string> args = {server, "--db", db_, "--listen", listen};
-    if (initialise) {
-        args.push_back("--init");
-        if (options_.Demo) args.push_back("--demo");
-    }
+    args.insert(args.end(), settings.begin(), settings.end());
     args.insert(args.end(), options_.Settings.begin(), options_.Settings.end());
+    settings_ = std::move(settings);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -92,8 +110,6 @@ void ServerProcess::launch(bool initialise)
         throw std::runtime_error("the server did not start: " + line);
     }
     address_ = line.substr(prefix.size());
-    if (initialise)
-        for (const auto& sql : options_.SqlFixtures) Execute(sql);
 }
 
 void ServerProcess::Execute(const std::string& sql) const
@@ -109,9 +125,9 @@ void ServerProcess::Execute(const std::string& sql) const
     if (rc != SQLITE_OK) throw std::runtime_error("fixture SQL failed: " + message);
 }
 
-void ServerProcess::Stop()
+int ServerProcess::Stop()
 {
-    end(SIGTERM);
+    return end(SIGTERM);
 }
 
 void ServerProcess::Kill()
@@ -119,19 +135,15 @@ void ServerProcess::Kill()
     end(SIGKILL);
 }
 
-void ServerProcess::end(int signal)
+int ServerProcess::end(int signal)
 {
+    int status = 0;
     if (pid_ > 0) {
         kill(pid_, signal);
-        waitpid(pid_, nullptr, 0);
+        waitpid(pid_, &status, 0);
     }
     pid_ = -1;
     if (output_ >= 0) close(output_);
     output_ = -1;
-}
-
-void ServerProcess::Restart()
-{
-    Stop();
-    launch(false);
+    return status;
 }

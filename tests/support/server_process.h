@@ -1,5 +1,7 @@
-// A real zvexlora-server for a test: a fresh database in a temporary folder, a free loopback
-// port, stopped (SIGTERM) when the object goes.
+// A real zvexlora-server for a test or a benchmark: a child process, ready once it has printed
+// the address it listens on (a free loopback port unless told otherwise), stopped (SIGTERM)
+// when the object goes. Over a fresh database of its own in a temporary folder, made by the
+// server and filled by the options' SQL, or over a database the caller made.
 #pragma once
 
 #include <sys/types.h>
@@ -14,13 +16,31 @@ public:
         std::vector<std::string> SqlFixtures;  // run once the server has made the schema
         std::vector<std::string> Settings = {};  // more options of the server
     };
+    // A database the caller made and removes; nothing runs until Start.
+    struct ExistingDatabase {
+        std::string Path;
+    };
 
+    // A fresh database and the server started on it.
     ServerProcess();
     explicit ServerProcess(const Options& options);
+    explicit ServerProcess(ExistingDatabase database);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
+    // Starts the server on its database, listening on `listen`, with the options' settings
+    // and then `settings`; returns the address it printed. Throws std::runtime_error when it
+    // does not come up.
+    const std::string& Start(const std::string& listen = "127.0.0.1:0",
+                             const std::vector<std::string>& settings = {});
+    // Starts again on the same database and address, with the same settings.
+    void Restart();
+    int Stop();   // SIGTERM and wait; the wait status, 0 when it was not running
+    void Kill();  // SIGKILL and wait
+
+    bool Running() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // "127.0.0.1:PORT", as the server printed it.
     const std::string& Address() const { return address_; }
     const std::string& DatabasePath() const { return db_; }
@@ -28,22 +48,18 @@ public:
     // Runs SQL on the database directly, beside the server (as another program would).
     void Execute(const std::string& sql) const;
 
-    void Stop();  // SIGTERM and wait
-    void Kill();  // SIGKILL and wait
-    // Starts again on the same database and port.
-    void Restart();
-
 private:
-    void launch(bool initialise);
-    void end(int signal);
+    void launch(const std::string& listen, std::vector<std::string> settings);
+    int end(int signal);
 
     Options options_;
-    std::string dir_;
+    std::string dir_;  // the fresh database's folder; empty for the caller's database
     std::string db_;
     std::string address_;
+    std::vector<std::string> settings_;  // of the last start, for a restart
     pid_t pid_ = -1;
     int output_ = -1;
 };
 
-// build/bin, where the test programs and the server are.
+// build/bin, where the test programs, the benchmarks and the server are.
 std::string BinDirectory();
