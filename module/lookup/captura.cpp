@@ -5,7 +5,6 @@
 #include "rtl/scoped_rollback.h"
 #include "rtl/sysutils.h"
 #include "rtl/variant.h"
-#include "tramec/watched_ref.h"
 #include "vcl/dialogs.h"
 
 TCaptura* Captura = nullptr;
@@ -44,17 +43,6 @@ UnicodeString LineaVacia(const char16_t* lista, int number)
 TCaptura::TCaptura(TComponent* owner) : TForm(owner)
 {
     loadLayout();
-}
-
-TCaptura::~TCaptura()
-{
-    SetWatched<TDataSet>(*this, FDataSet, nullptr);
-}
-
-void TCaptura::Notification(TComponent* component, TOperation operation)
-{
-    TForm::Notification(component, operation);
-    ForgetFreed(FDataSet, component, operation);
 }
 
 // ---- Running a lookup ----
@@ -98,7 +86,7 @@ void TCaptura::prepararCorrida(IAppServer* conexion, TDataSet* dataSet, const TS
     FDestino.Clear();
     FVariables.AddStrings(variables);
     FDestino.AddStrings(destino);
-    SetWatched(*this, FDataSet, dataSet);
+    FDataSet = dataSet;
     SetCaption(titulo);
     CdsTmp->SetRemoteServer(conexion);
     CdsTmp->SetCommandText(u"");

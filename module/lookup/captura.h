@@ -19,7 +19,6 @@
 class TCaptura : public TForm {
 public:
     explicit TCaptura(TComponent* owner);
-    ~TCaptura() override;
 
     void BitBtnAceptarClick(TComponent* sender);
     void Datos1DataChange(TComponent* sender, TField* field);
@@ -53,9 +52,6 @@ public:
     TDataSource* Datos1;
     SClientDataSet* CdsTmp;
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
     friend struct CapturaTestAccess;
     friend bool AbrirLupa(TZPField& Field);
@@ -78,7 +74,7 @@ private:
     TStringList FValores;
     TStringList FVariables;
     TStringList FDestino;
-    TDataSet* FDataSet = nullptr;  // not owned; forgotten when it is freed
+    TComponentRef<TDataSet> FDataSet;  // not owned; forgotten when it is freed
 };
 
 // Runs a lookup over the button; true when the user accepted a row.

@@ -11,24 +11,12 @@
 TClientDataSet::~TClientDataSet()
 {
     closeQuietly();
-    if (remoteComponent_) RemoveFreeNotification(remoteComponent_);
 }
 
 void TClientDataSet::SetRemoteServer(IAppServer* server)
 {
-    if (remoteComponent_) RemoveFreeNotification(remoteComponent_);
     remoteServer_ = server;
     remoteComponent_ = dynamic_cast<TComponent*>(server);
-    if (remoteComponent_) FreeNotification(remoteComponent_);
-}
-
-void TClientDataSet::Notification(TComponent* component, TOperation operation)
-{
-    TDataSet::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == remoteComponent_) {
-        remoteComponent_ = nullptr;
-        remoteServer_ = nullptr;
-    }
 }
 
 IAppServer& TClientDataSet::server() const

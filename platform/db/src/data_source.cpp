@@ -16,14 +16,10 @@ TDataSource::~TDataSource()
 void TDataSource::SetDataSet(TDataSet* dataSet)
 {
     if (dataSet == dataSet_) return;
-    if (dataSet_) {
-        dataSet_->removeDataSource(this);
-        RemoveFreeNotification(dataSet_);
-    }
+    if (dataSet_) dataSet_->removeDataSource(this);
     dataSet_ = dataSet;
     if (dataSet_) {
         dataSet_->addDataSource(this);
-        FreeNotification(dataSet_);
         if (dataSet_->Active()) dataSet_->syncWindow();
     }
     notifyActive();
@@ -40,14 +36,6 @@ void TDataSource::SetEnabled(bool enabled)
 TDataSetState TDataSource::State() const
 {
     return dataSet_ && enabled_ ? dataSet_->State() : dsInactive;
-}
-
-void TDataSource::Notification(TComponent* component, TOperation operation)
-{
-    TComponent::Notification(component, operation);
-    if (operation != TOperation::opRemove || component != dataSet_) return;
-    dataSet_ = nullptr;
-    notifyActive();
 }
 
 void TDataSource::addLink(TDataLink* link)

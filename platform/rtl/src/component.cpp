@@ -12,6 +12,14 @@ TComponent::TComponent(TComponent* owner)
 TComponent::~TComponent()
 {
     DestroyComponents();
+    // References to us clear themselves; one that a callback drops or points elsewhere has
+    // left the list by then.
+    while (!refs_.empty()) {
+        TComponentRefBase* ref = refs_.back();
+        refs_.pop_back();
+        ref->component_ = nullptr;
+        ref->targetFreed();
+    }
     // Whoever holds a reference to us must drop it before we are gone.
     auto notifies = std::move(freeNotifies_);
     for (TComponent* other : notifies) {
@@ -58,6 +66,14 @@ void TComponent::RemoveFreeNotification(TComponent* other)
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponentRefBase::attach(TComponent* target)
+{
+    if (target == component_) return;
+    if (component_) std::erase(component_->refs_, this);
+    component_ = target;
+    if (component_) component_->refs_.push_back(this);
+}
 
 void TComponent::insertComponent(TComponent* child)
 {

@@ -6,52 +6,33 @@
 
 namespace reporting {
 
-TReportDataSet::~TReportDataSet()
-{
-    SetDataSet(nullptr);
-}
-
-void TReportDataSet::SetDataSet(TDataSet* dataSet)
-{
-    if (dataSet_) RemoveFreeNotification(dataSet_);
-    dataSet_ = dataSet;
-    if (dataSet_) FreeNotification(dataSet_);
-}
-
-void TReportDataSet::Notification(TComponent* component, TOperation operation)
-{
-    TComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == dataSet_) dataSet_ = nullptr;
-}
-
 TBandReport::TBandReport(TComponent* owner)
     : TComponent(owner), prepared_(std::make_unique<PreparedReport>())
 {
 }
 
-TBandReport::~TBandReport()
-{
-    for (TReportDataSet* link : dataSets_) RemoveFreeNotification(link);
-}
+TBandReport::~TBandReport() = default;
 
 void TBandReport::AddDataSet(TReportDataSet* link)
 {
-    dataSets_.push_back(link);
-    FreeNotification(link);
+    std::erase_if(dataSets_, [](const auto& ref) { return !ref->get(); });
+    dataSets_.push_back(std::make_unique<TComponentRef<TReportDataSet>>());
+    *dataSets_.back() = link;
 }
 
 TReportDataSet* TBandReport::FindDataSet(std::u16string_view userName) const
 {
-    for (TReportDataSet* link : dataSets_)
-        if (link->UserName == userName) return link;
+    for (const auto& ref : dataSets_)
+        if (TReportDataSet* link = *ref; link && link->UserName == userName) return link;
     return nullptr;
 }
 
-void TBandReport::Notification(TComponent* component, TOperation operation)
+std::vector<TReportDataSet*> TBandReport::DataSets() const
 {
-    TComponent::Notification(component, operation);
-    if (operation != TOperation::opRemove) return;
-    std::erase(dataSets_, static_cast<TReportDataSet*>(component));
+    std::vector<TReportDataSet*> live;
+    for (const auto& ref : dataSets_)
+        if (ref->get()) live.push_back(ref->get());
+    return live;
 }
 
 void TBandReport::RegisterProcedure(UnicodeString name, ScriptProcedure procedure)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "rtl/sysutils.h"
-#include "tramec/watched_ref.h"
 #include "vcl/application.h"
 
 namespace {
@@ -47,33 +46,22 @@ TZInfoAyuda::~TZInfoAyuda()
 {
     // The labels outlive this component on their form: they must not call back into it.
     for (auto& [key, link] : links_) {
+        if (!link.label) continue;
         link.label->OnMouseDown = nullptr;
         showAsLink(*link.label, false);
-        RemoveFreeNotification(link.label);
     }
-    SetDataSource(nullptr);
 }
 
 void TZInfoAyuda::SetDataSource(TDataSource* source)
 {
-    SetWatched(*this, source_, source);
-}
-
-void TZInfoAyuda::Notification(TComponent* component, TOperation operation)
-{
-    TComponent::Notification(component, operation);
-    ForgetFreed(source_, component, operation);
-    if (operation != TOperation::opRemove) return;
-    std::erase_if(links_, [component](const auto& entry) {
-        return static_cast<const TComponent*>(entry.first) == component;
-    });
+    source_ = source;
 }
 
 void TZInfoAyuda::watch(TLabel* label)
 {
-    if (links_.contains(label)) return;
+    if (linkOf(label)) return;
+    links_.erase(label);  // what a freed label at this address left
     links_[label].label = label;
-    FreeNotification(label);
     label->OnMouseDown = [this](TComponent* sender, TMouseButton button, TShiftState, int, int) {
         if (button == TMouseButton::mbLeft) Abrir(static_cast<TLabel*>(sender));
     };
@@ -99,10 +87,16 @@ void TZInfoAyuda::CrearLlavesInformacion(const UnicodeString& programKeys,
     link.recordKeys = splitNames(recordKeys);
 }
 
-UnicodeString TZInfoAyuda::Path(const TLabel* label) const
+const TZInfoAyuda::Link* TZInfoAyuda::linkOf(const TLabel* label) const
 {
     auto found = links_.find(label);
-    return found == links_.end() ? UnicodeString() : found->second.path;
+    return found != links_.end() && found->second.label ? &found->second : nullptr;
+}
+
+UnicodeString TZInfoAyuda::Path(const TLabel* label) const
+{
+    const Link* link = linkOf(label);
+    return link ? link->path : UnicodeString();
 }
 
 TDataSet* TZInfoAyuda::record() const
@@ -115,10 +109,10 @@ TDataSet* TZInfoAyuda::record() const
 
 std::vector<UnicodeString> TZInfoAyuda::Argumentos(const TLabel* label) const
 {
-    auto found = links_.find(label);
+    const Link* found = linkOf(label);
     TDataSet* ds = record();
-    if (found == links_.end() || !ds) return {};
-    const Link& link = found->second;
+    if (!found || !ds) return {};
+    const Link& link = *found;
     const size_t pairs = std::min(link.programKeys.size(), link.recordKeys.size());
     std::vector<UnicodeString> args;
     for (size_t i = 0; i < pairs; ++i)

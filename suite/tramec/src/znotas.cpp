@@ -5,7 +5,6 @@
 #include "rtl/sysutils.h"
 #include "tramec/glyphs.h"
 #include "tramec/sclient_dataset.h"
-#include "tramec/watched_ref.h"
 #include "tramec/znotas_dialog.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
@@ -35,20 +34,9 @@ TZNotas::TZNotas(TComponent* owner) : TSpeedButton(owner)
     tramec::GiveGlyph(*this, tramec::TGlyph::Notas);
 }
 
-TZNotas::~TZNotas()
-{
-    SetDataSet(nullptr);
-}
-
 void TZNotas::SetDataSet(TDataSet* dataSet)
 {
-    SetWatched(*this, dataSet_, dataSet);
-}
-
-void TZNotas::Notification(TComponent* component, TOperation operation)
-{
-    TSpeedButton::Notification(component, operation);
-    ForgetFreed(dataSet_, component, operation);
+    dataSet_ = dataSet;
 }
 
 UnicodeString TZNotas::Valor() const

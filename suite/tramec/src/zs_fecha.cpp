@@ -1,7 +1,6 @@
 #include "tramec/zs_fecha.h"
 
 #include "tramec/glyphs.h"
-#include "tramec/watched_ref.h"
 #include "tramec/zs_fecha_dialog.h"
 
 TZsFecha::TZsFecha(TComponent* owner) : TSpeedButton(owner)
@@ -9,20 +8,9 @@ TZsFecha::TZsFecha(TComponent* owner) : TSpeedButton(owner)
     tramec::GiveGlyph(*this, tramec::TGlyph::Fecha);
 }
 
-TZsFecha::~TZsFecha()
-{
-    SetDataSource(nullptr);
-}
-
 void TZsFecha::SetDataSource(TDataSource* source)
 {
-    SetWatched(*this, source_, source);
-}
-
-void TZsFecha::Notification(TComponent* component, TOperation operation)
-{
-    TSpeedButton::Notification(component, operation);
-    ForgetFreed(source_, component, operation);
+    source_ = source;
 }
 
 void TZsFecha::Click()

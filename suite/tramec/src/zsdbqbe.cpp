@@ -5,7 +5,6 @@
 #include "rtl/sysutils.h"
 #include "tramec/glyphs.h"
 #include "tramec/pending_changes.h"
-#include "tramec/watched_ref.h"
 #include "tramec/zsdbqbe_dialog.h"
 
 namespace {
@@ -30,30 +29,19 @@ TZSDBQbe::TZSDBQbe(TComponent* owner) : TSpeedButton(owner)
     tramec::GiveGlyph(*this, tramec::TGlyph::Consulta);
 }
 
-TZSDBQbe::~TZSDBQbe()
-{
-    SetWatched(*this, dataSet_, static_cast<TDataSet*>(nullptr));
-}
-
 void TZSDBQbe::SetDataset(TDataSet* dataSet)
 {
-    SetWatched(*this, dataSet_, dataSet);
+    dataSet_ = dataSet;
     queried_ = false;
     lastText_.clear();
     takeBase();
-}
-
-void TZSDBQbe::Notification(TComponent* component, TOperation operation)
-{
-    TSpeedButton::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == dataSet_) SetDataset(nullptr);
 }
 
 // The dataset's text is the base unless it is the one Zquery gave it: a text set by others
 // (new SQL lines, a new command text) becomes the new base.
 void TZSDBQbe::takeBase()
 {
-    auto* client = dynamic_cast<TClientDataSet*>(dataSet_);
+    auto* client = dynamic_cast<TClientDataSet*>(dataSet_.get());
     if (!client) {
         base_.clear();
         return;
@@ -85,7 +73,7 @@ void TZSDBQbe::Inicializar(bool abrir)
 
 TClientDataSet& TZSDBQbe::clientDataSet() const
 {
-    auto* client = dynamic_cast<TClientDataSet*>(dataSet_);
+    auto* client = dynamic_cast<TClientDataSet*>(dataSet_.get());
     if (!client)
         throw EDatabaseError(u"La consulta " + Name() + u" no tiene un conjunto de datos de cliente");
     return *client;
@@ -117,7 +105,7 @@ UnicodeString TZSDBQbe::Condicion(const std::vector<TQbeCriterion>& criteria) co
 void TZSDBQbe::Click()
 {
     if (!dataSet_) return TSpeedButton::Click();
-    if (auto* client = dynamic_cast<TClientDataSet*>(dataSet_); client && !OfferToDiscardChanges(*client))
+    if (auto* client = dynamic_cast<TClientDataSet*>(dataSet_.get()); client && !OfferToDiscardChanges(*client))
         return;
     std::vector<const TField*> fields = criteriaFields(*dataSet_);
     // A dataset that has never been opened knows its columns only from the server.

@@ -61,7 +61,6 @@ protected:
     void storeRecord(int row, const RecordBuffer& buffer, bool inserted) override;
     void removeRecord(int row) override;
     FieldCell storedCell(int row, const TField& field) const override;
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void bindFields();
@@ -79,7 +78,8 @@ private:
 
     UnicodeString commandText_;
     IAppServer* remoteServer_ = nullptr;
-    TComponent* remoteComponent_ = nullptr;  // the same server, when it is a component
+    // The same server, when it is a component: both are forgotten when it is freed.
+    TComponentRef<TComponent> remoteComponent_{[this] { remoteServer_ = nullptr; }};
     RecordStore store_;
     std::optional<RecordStore> prefetched_;  // rows that Requery fetched for the next opening
     std::vector<int> columnOfField_;  // by field index; -1 for calculated fields

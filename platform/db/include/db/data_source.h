@@ -23,9 +23,6 @@ public:
     std::function<void()> OnStateChange;
     std::function<void()> OnUpdateData;
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
     friend class TDataSet;
     friend class TDataLink;
@@ -36,7 +33,7 @@ private:
     void notifyActive();
     const std::vector<TDataLink*>& links() const { return links_; }
 
-    TDataSet* dataSet_ = nullptr;
+    TComponentRef<TDataSet> dataSet_;  // the dataset also clears it, telling the links
     std::vector<TDataLink*> links_;
     bool enabled_ = true;
 };

@@ -3,11 +3,33 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "rtl/ustring.h"
 
 enum class TOperation { opInsert, opRemove };
+
+class TComponent;
+
+// What a component knows of the references to it (TComponentRef): it clears them when it is
+// freed. Each reference is in the list of at most one component, the one it points to.
+class TComponentRefBase {
+public:
+    TComponentRefBase(const TComponentRefBase&) = delete;
+    TComponentRefBase& operator=(const TComponentRefBase&) = delete;
+
+protected:
+    TComponentRefBase() = default;
+    ~TComponentRefBase() { attach(nullptr); }
+    void attach(TComponent* target);
+
+private:
+    friend class TComponent;
+    virtual void targetFreed() = 0;  // the reference has left the target's list already
+
+    TComponent* component_ = nullptr;
+};
 
 class TComponent {
 public:
@@ -45,6 +67,7 @@ protected:
     virtual void ChildFreed(TComponent* /*child*/) {}
 
 private:
+    friend class TComponentRefBase;
     void insertComponent(TComponent* child);
     void removeComponent(TComponent* child);
 
@@ -52,6 +75,38 @@ private:
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;
+    std::vector<TComponentRefBase*> refs_;
+};
+
+// A reference to a component that another owns (a data source's dataset on a data module): it
+// registers with its target when set and clears itself when the target is freed, as Qt's
+// QPointer, then calls onFreed when one was given. The target is kept as the T it was set
+// to, so nothing is cast while it is being destroyed.
+template <class T>
+class TComponentRef final : TComponentRefBase {
+public:
+    TComponentRef() = default;
+    explicit TComponentRef(std::function<void()> onFreed) : onFreed_(std::move(onFreed)) {}
+
+    TComponentRef& operator=(T* target)
+    {
+        attach(target);
+        target_ = target;
+        return *this;
+    }
+    T* get() const { return target_; }
+    operator T*() const { return target_; }
+    T* operator->() const { return target_; }
+
+private:
+    void targetFreed() override
+    {
+        target_ = nullptr;
+        if (onFreed_) onFreed_();
+    }
+
+    T* target_ = nullptr;
+    std::function<void()> onFreed_;
 };
 
 // Finds an owned component by name and checks its class; null when absent or of another class.

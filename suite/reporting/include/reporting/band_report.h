@@ -27,7 +27,6 @@ public:
 class TReportDataSet : public TComponent {
 public:
     explicit TReportDataSet(TComponent* owner) : TComponent(owner) {}
-    ~TReportDataSet() override;
 
     UnicodeString UserName;
     // Closing the dataset when the report is done with it; off leaves it as it was.
@@ -35,13 +34,10 @@ public:
     bool BCDToCurrency = false;
 
     TDataSet* DataSet() const { return dataSet_; }
-    void SetDataSet(TDataSet* dataSet);
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
+    void SetDataSet(TDataSet* dataSet) { dataSet_ = dataSet; }
 
 private:
-    TDataSet* dataSet_ = nullptr;
+    TComponentRef<TDataSet> dataSet_;
 };
 
 struct ReportVariable {
@@ -79,7 +75,7 @@ public:
     // The links the template reads, by their user names.
     void AddDataSet(TReportDataSet* link);
     TReportDataSet* FindDataSet(std::u16string_view userName) const;
-    const std::vector<TReportDataSet*>& DataSets() const { return dataSets_; }
+    std::vector<TReportDataSet*> DataSets() const;
 
     void RegisterProcedure(UnicodeString name, ScriptProcedure procedure);
     ReportObject* FindObject(std::u16string_view name) const;
@@ -98,11 +94,9 @@ public:
     // Internal to preparation.
     const ScriptProcedure* FindProcedure(std::u16string_view name) const;
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
-    std::vector<TReportDataSet*> dataSets_;
+    // A freed link leaves a cleared reference, dropped at the next AddDataSet.
+    std::vector<std::unique_ptr<TComponentRef<TReportDataSet>>> dataSets_;
     std::map<UnicodeString, ScriptProcedure, std::less<>> procedures_;
     std::unique_ptr<PreparedReport> prepared_;
 };

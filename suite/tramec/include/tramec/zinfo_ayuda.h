@@ -34,19 +34,18 @@ public:
     std::vector<UnicodeString> Argumentos(const TLabel* label) const;
     void Abrir(const TLabel* label);
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
+    // A label's link; one whose label was freed is left over until the address is met again.
     struct Link {
-        TLabel* label = nullptr;
+        TComponentRef<TLabel> label;
         UnicodeString path;
         std::vector<UnicodeString> programKeys;
         std::vector<UnicodeString> recordKeys;
     };
     void watch(TLabel* label);
+    const Link* linkOf(const TLabel* label) const;
     TDataSet* record() const;
 
-    TDataSource* source_ = nullptr;
+    TComponentRef<TDataSource> source_;
     std::map<const TLabel*, Link> links_;
 };

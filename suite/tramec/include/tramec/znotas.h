@@ -21,7 +21,6 @@ struct TZNota {
 class TZNotas : public TSpeedButton {
 public:
     explicit TZNotas(TComponent* owner);
-    ~TZNotas() override;
 
     UnicodeString CodigoUsuario;
     UnicodeString TituloForma;
@@ -42,12 +41,9 @@ public:
 
     void Click() override;
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
     IAppServer& servidor() const;
     void checkRecord() const;
 
-    TDataSet* dataSet_ = nullptr;
+    TComponentRef<TDataSet> dataSet_;
 };

@@ -10,7 +10,6 @@
 class TZPField : public TSpeedButton {
 public:
     explicit TZPField(TComponent* owner);
-    ~TZPField() override;
 
     TStringList SQL;
     TStringList Variables;
@@ -30,9 +29,6 @@ public:
     // otherwise.
     IAppServer* Conexion() const;
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
-    TDataSet* dataSet_ = nullptr;
+    TComponentRef<TDataSet> dataSet_;
 };

@@ -11,7 +11,6 @@
 class TZsFecha : public TSpeedButton {
 public:
     explicit TZsFecha(TComponent* owner);
-    ~TZsFecha() override;
 
     UnicodeString DatField;  // the date field's name
     TDataSource* DataSource() const { return source_; }
@@ -19,9 +18,6 @@ public:
 
     void Click() override;
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
-    TDataSource* source_ = nullptr;
+    TComponentRef<TDataSource> source_;
 };

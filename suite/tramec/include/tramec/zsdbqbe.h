@@ -13,7 +13,6 @@ class TClientDataSet;
 class TZSDBQbe : public TSpeedButton {
 public:
     explicit TZSDBQbe(TComponent* owner);
-    ~TZSDBQbe() override;
 
     // Compare texts upper-cased on both sides.
     bool SQLUpperCase = false;
@@ -47,9 +46,6 @@ public:
     // Changes the server refused are offered for discarding first; kept, nothing opens.
     void Click() override;
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
     struct Basis {
         UnicodeString base, lastText;
@@ -60,7 +56,12 @@ private:
     TClientDataSet& clientDataSet() const;
     void takeBase();
 
-    TDataSet* dataSet_ = nullptr;
+    // A freed dataset takes its base with it.
+    TComponentRef<TDataSet> dataSet_{[this] {
+        queried_ = false;
+        lastText_.clear();
+        base_.clear();
+    }};
     UnicodeString base_;
     UnicodeString lastText_;  // the command text Zquery gave the dataset
     bool queried_ = false;
