@@ -21,12 +21,8 @@ void TClientDataSet::SetRemoteServer(IAppServer* server)
 
 IAppServer& TClientDataSet::server() const
 {
-    if (!remoteServer_)
-        raiseDatabaseError(u"El conjunto de datos " + dbmsg::dataSetName(this) +
-                           u" no tiene servidor remoto");
-    if (ProviderName.empty())
-        raiseDatabaseError(u"El conjunto de datos " + dbmsg::dataSetName(this) +
-                           u" no tiene nombre de proveedor");
+    if (!remoteServer_) raiseDatabaseError(dbmsg::noRemoteServer(this));
+    if (ProviderName.empty()) raiseDatabaseError(dbmsg::noProviderName(this));
     return *remoteServer_;
 }
 
@@ -104,7 +100,7 @@ void TClientDataSet::Refresh()
 {
     checkActive();
     CheckBrowseMode();
-    if (UpdatesPending()) raiseDatabaseError(dbmsg::changesNotSaved(u"refrescar"));
+    if (UpdatesPending()) raiseDatabaseError(dbmsg::changesNotSavedOnRefresh());
     RecordStore fresh = fetch();
     std::swap(store_, fresh);
     try {
@@ -208,9 +204,9 @@ UnicodeString TClientDataSet::keyText(const ChangeLog::Entry& entry) const
         int column = columnOfField_[i];
         if (column < 0 || !fields[i]->ProviderFlags.Contains(pfInKey)) continue;
         const TField& f = *fields[i];
-        if (!text.empty()) text += u", ";
-        text += f.DisplayLabel() + u": " +
-                f.DisplayTextOf(f.normalize(store_.Cell(record, static_cast<size_t>(column))));
+        dbmsg::appendKeyValue(
+            text, f.DisplayLabel(),
+            f.DisplayTextOf(f.normalize(store_.Cell(record, static_cast<size_t>(column)))));
     }
     return text;
 }

@@ -74,15 +74,13 @@ void TDataSet::raiseDatabaseError(const UnicodeString& message) const
 void TDataSet::checkActive() const
 {
     if (!Active())
-        raiseDatabaseError(u"No se puede realizar esta operación con el conjunto de datos " +
-                           dbmsg::dataSetName(this) + u" cerrado");
+        raiseDatabaseError(dbmsg::dataSetClosed(this));
 }
 
 void TDataSet::checkInactive() const
 {
     if (Active())
-        raiseDatabaseError(u"No se puede realizar esta operación con el conjunto de datos " +
-                           dbmsg::dataSetName(this) + u" abierto");
+        raiseDatabaseError(dbmsg::dataSetOpen(this));
 }
 
 // ---- Fields ----
@@ -127,8 +125,7 @@ bool TDataSet::hasPersistentFields() const
 TField* TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
-        throw EListError(u"Índice de campo fuera de los límites (" + IntToStr(index) + u") en " +
-                         dbmsg::dataSetName(this));
+        throw EListError(dbmsg::fieldIndexOutOfRange(index, this));
     return fields_[static_cast<size_t>(index)];
 }
 
@@ -447,15 +444,14 @@ bool TDataSet::Locate(std::u16string_view keyFields, const Variant& keyValues, T
     CheckBrowseMode();
     std::vector<TField*> fields;
     for (const UnicodeString& name : splitKeyFields(keyFields)) fields.push_back(&FieldByName(name));
-    if (fields.empty()) raiseDatabaseError(u"Locate necesita al menos un campo de búsqueda");
+    if (fields.empty()) raiseDatabaseError(dbmsg::noLocateFields());
     std::vector<FieldCell> keys;
     if (fields.size() == 1 && !keyValues.IsArray()) {
         keys.push_back(keyCell(*fields[0], keyValues));
     } else {
         if (!keyValues.IsArray() ||
             keyValues.HighBound() - keyValues.LowBound() + 1 != static_cast<int>(fields.size()))
-            raiseDatabaseError(u"El número de valores de búsqueda no coincide con el de campos (" +
-                               UnicodeString(keyFields) + u")");
+            raiseDatabaseError(dbmsg::locateValueCount(keyFields));
         for (size_t k = 0; k < fields.size(); ++k)
             keys.push_back(keyCell(*fields[k], keyValues[keyValues.LowBound() + static_cast<int>(k)]));
     }
@@ -653,9 +649,7 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
-    if (virtualCount() == 0)
-        raiseDatabaseError(u"No se puede eliminar: el conjunto de datos " + dbmsg::dataSetName(this) +
-                           u" está vacío");
+    if (virtualCount() == 0) raiseDatabaseError(dbmsg::emptyOnDelete(this));
     fire(BeforeDelete);
     fire(BeforeScroll);
     removeRecord(storageRowOf(current_));

@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "db/field.h"
+#include "rtl/sysutils.h"
 
 namespace dbmsg {
 
@@ -16,10 +17,54 @@ UnicodeString dataSetName(const TDataSet* dataSet)
     return dataSet->Name();
 }
 
+UnicodeString dataSetClosed(const TDataSet* dataSet)
+{
+    return u"No se puede realizar esta operación con el conjunto de datos " + dataSetName(dataSet) +
+           u" cerrado";
+}
+
+UnicodeString dataSetOpen(const TDataSet* dataSet)
+{
+    return u"No se puede realizar esta operación con el conjunto de datos " + dataSetName(dataSet) +
+           u" abierto";
+}
+
 UnicodeString notEditing(const TDataSet* dataSet)
 {
     return u"El conjunto de datos " + dataSetName(dataSet) +
            u" no está en modo de edición o inserción";
+}
+
+UnicodeString emptyOnDelete(const TDataSet* dataSet)
+{
+    return u"No se puede eliminar: el conjunto de datos " + dataSetName(dataSet) + u" está vacío";
+}
+
+UnicodeString fieldIndexOutOfRange(int index, const TDataSet* dataSet)
+{
+    return u"Índice de campo fuera de los límites (" + IntToStr(index) + u") en " +
+           dataSetName(dataSet);
+}
+
+UnicodeString noLocateFields()
+{
+    return u"Locate necesita al menos un campo de búsqueda";
+}
+
+UnicodeString locateValueCount(std::u16string_view keyFields)
+{
+    return u"El número de valores de búsqueda no coincide con el de campos (" +
+           UnicodeString(keyFields) + u")";
+}
+
+UnicodeString noRemoteServer(const TDataSet* dataSet)
+{
+    return u"El conjunto de datos " + dataSetName(dataSet) + u" no tiene servidor remoto";
+}
+
+UnicodeString noProviderName(const TDataSet* dataSet)
+{
+    return u"El conjunto de datos " + dataSetName(dataSet) + u" no tiene nombre de proveedor";
 }
 
 UnicodeString fieldNotFound(std::u16string_view field, const TDataSet* dataSet)
@@ -61,15 +106,21 @@ UnicodeString noConversion(const TField& field, std::u16string_view what)
            UnicodeString(what);
 }
 
-UnicodeString changesNotSaved(std::u16string_view before)
+UnicodeString changesNotSavedOnRefresh()
 {
-    return u"Los cambios del registro no se han guardado: guárdelos o cancélelos antes de " +
-           UnicodeString(before);
+    return u"Los cambios del registro no se han guardado: guárdelos o cancélelos antes de "
+           u"refrescar";
 }
 
 UnicodeString changesNotApplied()
 {
     return u"El servidor no aplicó los cambios del registro";
+}
+
+void appendKeyValue(UnicodeString& key, std::u16string_view label, std::u16string_view value)
+{
+    if (!key.empty()) key += u", ";
+    key += UnicodeString(label) + u": " + UnicodeString(value);
 }
 
 UnicodeString rowChanged(std::u16string_view key)
