@@ -1,6 +1,7 @@
 #include "db/dataset.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "db/data_link.h"
@@ -279,6 +280,15 @@ void TDataSet::forEachLink(F&& f) const
     }
 }
 
+bool TDataSet::windowSane() const
+{
+    auto held = [this](int virtualRow) { return windowBuffer(virtualRow) != nullptr; };
+    if (insertRow_ >= 0 && !held(insertRow_)) return false;
+    if (current_ < 0) return window_.empty() && insertRow_ < 0;
+    int size = static_cast<int>(window_.size());
+    return held(current_) && windowTop_ >= 0 && windowTop_ + size <= virtualCount();
+}
+
 // Keeps every link's view around the current record, then holds exactly the rows in those
 // views: rows already held keep their buffers, rows coming into view are read and computed.
 // A computation that fails does not stop the others; its error is raised at the end.
@@ -289,6 +299,7 @@ void TDataSet::syncWindow()
     if (current_ < 0 || count == 0) {
         window_.clear();
         windowTop_ = 0;
+        assert(windowSane());
         return;
     }
     int low = current_;
@@ -313,6 +324,7 @@ void TDataSet::syncWindow()
     }
     window_ = std::move(fresh);
     windowTop_ = low;
+    assert(windowSane());
     if (error) std::rethrow_exception(error);
 }
 
@@ -522,6 +534,7 @@ void TDataSet::closeQuietly()
     calcBuffer_ = nullptr;
     modified_ = false;
     bof_ = eof_ = true;
+    assert(windowSane());
     if (!wasActive) return;
     closeStorage();
     freeAutoFields();
@@ -614,6 +627,7 @@ void TDataSet::Post()
     storeRecord(inserting ? insertRow_ : storageRowOf(current_), *windowBuffer(current_), inserting);
     insertRow_ = -1;
     modified_ = false;
+    assert(windowSane());
     setState(dsBrowse);
     dataEvent(deDataSetChange);
     posted();
@@ -636,6 +650,7 @@ void TDataSet::Cancel()
         // The record is read again from storage, which also computes it again.
         *windowBuffer(current_) = readRecord(current_, error);
     }
+    assert(windowSane());
     modified_ = false;
     dataEvent(deDataSetChange);
     if (error) std::rethrow_exception(error);

@@ -158,6 +158,11 @@ private:
     RecordBuffer readRecord(int virtualRow, std::exception_ptr& error);
     void calculate(RecordBuffer& buffer);
     void syncWindow();
+    // What holds of the window after every operation that moves or edits it: it is empty
+    // exactly when there is no current record; otherwise it is a run of consecutive rows
+    // among the rows in view (the stored ones and the one being inserted) that holds the
+    // current record and the record being inserted. Checked by assert only.
+    bool windowSane() const;
     void syncAndNotify(TDataEvent event, int distance = 0);
     void navigate(int virtualRow, bool bof, bool eof);
     void setDisplayRow(int virtualRow) { displayRow_ = virtualRow; }
@@ -188,7 +193,8 @@ private:
     bool bof_ = true;
     bool eof_ = true;
 
-    std::deque<RecordBuffer> window_;
+    // Rows are "virtual": the stored rows with the record being inserted among them.
+    std::deque<RecordBuffer> window_;  // invariants: windowSane()
     int windowTop_ = 0;      // virtual row of window_[0]
     int current_ = -1;       // virtual row of the current record; -1: none
     int insertRow_ = -1;     // virtual row of the record being inserted; -1: none
