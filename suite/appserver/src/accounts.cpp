@@ -87,8 +87,10 @@ void Accounts::setPassword(const std::string& code, const std::string& password)
 }
 
 bool Accounts::valid(const wire::Session& session) {
-  sqlite3_stmt* s = db_.statement(
-      "SELECT 1 FROM main.SV_SESIO WHERE HAS_TOKE = ?1 AND COD_USUA = ?2 AND FEC_CREA > ?3");
+  // Asked before every request: the text is built once, not on each call.
+  static const std::string kStands =
+      "SELECT 1 FROM main.SV_SESIO WHERE HAS_TOKE = ?1 AND COD_USUA = ?2 AND FEC_CREA > ?3";
+  sqlite3_stmt* s = db_.statement(kStands);
   StatementUse use(s);
   if (checkedToken_ != session.token) {
     checkedToken_ = session.token;

@@ -193,29 +193,39 @@ void Providers::open(const wire::OpenRequest& request, const wire::FrameSender& 
   const Provider* provider = findProvider(request.provider);
   if (!provider) throw wire::ServerError("El servidor no tiene el proveedor " + request.provider);
 
-  std::string text = request.commandText;
-  std::vector<wire::Param> params = request.params;
+  // A lookup comes many times a second: the client's text and parameters are used where they
+  // lie, and copied only for a provider that puts its own in their place.
+  const std::string* text = &request.commandText;
+  const std::vector<wire::Param>* params = &request.params;
+  std::string ownText;
+  std::vector<wire::Param> ownParams;
+  const auto useFixedText = [&] {
+    ownParams = request.params;
+    ownText = fixedText(*provider, ownParams);
+    text = &ownText;
+    params = &ownParams;
+  };
   ColumnFlags flags = plainFlags;
   switch (provider->kind) {
     case ProviderKind::Company:
-      if (!blank(text))
+      if (!blank(*text))
         throw wire::ServerError("El proveedor " + std::string(provider->name) + " no admite texto de consulta");
-      text = fixedText(*provider, params);
+      useFixedText();
       flags = companyFlags;
       break;
     case ProviderKind::Fixed:
     case ProviderKind::UserCompanies:
-    case ProviderKind::Notes: text = fixedText(*provider, params); break;
+    case ProviderKind::Notes: useFixedText(); break;
     case ProviderKind::Movements: flags = movementFlags; break;
     case ProviderKind::Query: break;
   }
-  if (blank(text))
+  if (blank(*text))
     throw wire::ServerError("El proveedor " + std::string(provider->name) + " no recibió texto de consulta");
 
   TimeLimit limit(db_);
-  sqlite3_stmt* s = db_.readOnlyStatement(text);
+  sqlite3_stmt* s = db_.readOnlyStatement(*text);
   StatementUse use(s);
-  bindParams(s, params);
+  bindParams(s, *params);
   writeRows(db_.handle(), s, flags, frameSize_, send);
 }
 
