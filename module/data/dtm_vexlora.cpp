@@ -29,7 +29,7 @@ Variant companyValue()
 
 // A name dataset re-queried for the current company and the row's code (and, for some, a
 // third value), through the shared data module as the suite's programs all do.
-void reQuery(SClientDataSet& dataSet, Variant code, Variant third = Variant())
+void reopenWith(SClientDataSet& dataSet, Variant code, Variant third = Variant())
 {
     if (!DtmGnLibre) throw EDatabaseError(u"El módulo de datos compartido no existe todavía");
     if (third.IsEmpty()) return DtmGnLibre->ReConsultar(dataSet, {companyValue(), std::move(code)});
@@ -50,7 +50,7 @@ AnsiString trimmed(const AnsiString& text, Trimming trimming)
 
 // A column without a value (no row matched, too) gives the empty name; the target cuts the
 // text to its own size.
-void takeName(TStringField& target, const TStringField& column,
+void copyName(TStringField& target, const TStringField& column,
               Trimming trimming = Trimming::None)
 {
     if (column.IsNull()) return target.SetAsAnsiString({});
@@ -123,10 +123,10 @@ void TDtmVexlora::calcEmployee()
 {
     if (QryVexloraCOD_EMPL->IsNull())
         return setEmpty({QryVexloraDtfNmbEmple, QryVexloraDtfApeEmple, QryVexloraDtfCodInte});
-    reQuery(*QryBiEmple, Variant(QryVexloraCOD_EMPL->AsFloat()));
-    takeName(*QryVexloraDtfNmbEmple, *QryBiEmplenom_empl, Trimming::Right);
-    takeName(*QryVexloraDtfApeEmple, *QryBiEmpleape_empl, Trimming::Left);
-    takeName(*QryVexloraDtfCodInte, *QryBiEmplecod_inte);
+    reopenWith(*QryBiEmple, Variant(QryVexloraCOD_EMPL->AsFloat()));
+    copyName(*QryVexloraDtfNmbEmple, *QryBiEmplenom_empl, Trimming::Right);
+    copyName(*QryVexloraDtfApeEmple, *QryBiEmpleape_empl, Trimming::Left);
+    copyName(*QryVexloraDtfCodInte, *QryBiEmplecod_inte);
 }
 
 void TDtmVexlora::calcConcept()
@@ -134,7 +134,7 @@ void TDtmVexlora::calcConcept()
     TStringField* column = nullptr;
     if (!QryVexloraTIP_APLI->IsNull() && !QryVexloraCOD_CONC->IsNull()) column = conceptColumn();
     if (!column) return setEmpty({QryVexloraDtfNmbConce});
-    takeName(*QryVexloraDtfNmbConce, *column);
+    copyName(*QryVexloraDtfNmbConce, *column);
 }
 
 // The process type is compared exactly: a lower-case letter is no process type.
@@ -143,37 +143,37 @@ TStringField* TDtmVexlora::conceptColumn()
     const AnsiString process = QryVexloraTIP_APLI->AsAnsiString();
     const Variant code(QryVexloraCOD_CONC->AsInteger());
     if (process == "N") {
-        reQuery(*QryNmConce, code);
+        reopenWith(*QryNmConce, code);
         return QryNmConcenom_conc;
     }
     if (process == "A" || process == "P") {
-        reQuery(*QryNmBePro, code, Variant(AnsiToUnicode(process)));
+        reopenWith(*QryNmBePro, code, Variant(AnsiToUnicode(process)));
         return QryNmBePronom_prov;
     }
     if (process != "S" || QryVexloraTIP_CONC->IsNull()) return nullptr;
-    reQuery(*QryNmEntid, code, Variant(QryVexloraTIP_CONC->AsString()));
+    reopenWith(*QryNmEntid, code, Variant(QryVexloraTIP_CONC->AsString()));
     return QryNmEntidnom_enti;
 }
 
 void TDtmVexlora::calcAccount()
 {
     if (QryVexloraCOD_CUEN->IsNull()) return setEmpty({QryVexloraDtfNmbCuenta});
-    reQuery(*QryNmCtaco, Variant(QryVexloraCOD_CUEN->AsString()));
-    takeName(*QryVexloraDtfNmbCuenta, *QryNmCtaconom_cuen);
+    reopenWith(*QryNmCtaco, Variant(QryVexloraCOD_CUEN->AsString()));
+    copyName(*QryVexloraDtfNmbCuenta, *QryNmCtaconom_cuen);
 }
 
 void TDtmVexlora::calcCostCentre()
 {
     if (QryVexloraCOD_CCOS->IsNull()) return setEmpty({QryVexloraDtfNmbCCos});
-    reQuery(*QryGnCCost, Variant(QryVexloraCOD_CCOS->AsInteger()));
-    takeName(*QryVexloraDtfNmbCCos, *QryGnCCostnom_ccos);
+    reopenWith(*QryGnCCost, Variant(QryVexloraCOD_CCOS->AsInteger()));
+    copyName(*QryVexloraDtfNmbCCos, *QryGnCCostnom_ccos);
 }
 
 void TDtmVexlora::calcUnit()
 {
     if (QryVexloraCOD_UNES->IsNull()) return setEmpty({QryVexloraDtfNmbUnida});
-    reQuery(*QryNmUnest, Variant(QryVexloraCOD_UNES->AsInteger()));
-    takeName(*QryVexloraDtfNmbUnida, *QryNmUnestnom_unes);
+    reopenWith(*QryNmUnest, Variant(QryVexloraCOD_UNES->AsInteger()));
+    copyName(*QryVexloraDtfNmbUnida, *QryNmUnestnom_unes);
 }
 
 // Read from the level data that the company change loaded; no request. A tree that was never
@@ -218,9 +218,9 @@ void TDtmVexlora::calcThirdParty()
 {
     if (QryVexloraNIT_TERC->IsNull())
         return setEmpty({QryVexloraDtfNmbTerce, QryVexloraDtfApeTerce});
-    reQuery(*QryGnTerce, Variant(QryVexloraNIT_TERC->AsFloat()));
-    takeName(*QryVexloraDtfNmbTerce, *QryGnTercenom_terc, Trimming::Right);
-    takeName(*QryVexloraDtfApeTerce, *QryGnTerceape_terc, Trimming::Left);
+    reopenWith(*QryGnTerce, Variant(QryVexloraNIT_TERC->AsFloat()));
+    copyName(*QryVexloraDtfNmbTerce, *QryGnTercenom_terc, Trimming::Right);
+    copyName(*QryVexloraDtfApeTerce, *QryGnTerceape_terc, Trimming::Left);
 }
 
 // Opened by parameter name and closed again: unlike the other name datasets, it is never left
@@ -233,7 +233,7 @@ void TDtmVexlora::calcCostCentreType()
     QryGnTipcc->Params.ParamByName(u"P_COD_EMPR").SetAsInteger(currentCompany());
     QryGnTipcc->Params.ParamByName(u"P_COD_TIPO").SetAsInteger(QryVexloraTIP_CCOS->AsInteger());
     QryGnTipcc->Open();
-    takeName(*QryVexloraDtfNmbTipCcos, *QryGnTipccnom_tipo);
+    copyName(*QryVexloraDtfNmbTipCcos, *QryGnTipccnom_tipo);
     QryGnTipcc->Close();
 }
 

@@ -80,19 +80,19 @@ PCWSTR16 getServerPublicTW(PCWSTR16* result) { return point(result, kPublicKeyTo
 
 void CambiarTamano(int32_t width, int32_t height)
 {
-    VentanaCargada().CambiarTamano(width, height);
+    LoadedWindow().CambiarTamano(width, height);
 }
 
 void CambiarAltura(int32_t height)
 {
-    VentanaCargada().CambiarAltura(height);
+    LoadedWindow().CambiarAltura(height);
 }
 
 void CambiarTamanoW(PCWSTR16 width, PCWSTR16 height)
 {
     int32_t w = StrToInt(fromWide(width));
     int32_t h = StrToInt(fromWide(height));
-    VentanaCargada().CambiarTamano(w, h);
+    LoadedWindow().CambiarTamano(w, h);
 }
 
 }  // extern "C"

@@ -47,40 +47,40 @@ void storeServerIdentities()
 // The module's loaded state: how many of its five objects the current load has created, in
 // creation order; 0 while it is not loaded. The variables cannot tell, since they keep their
 // values after the unload and a freed object's address may be reused.
-enum Creado { kNinguno, kDtmGnLibre, kDtmVexlora, kFrmVexlora, kRptVexlora, kCaptura };
-int creados = kNinguno;
+enum LoadStep { kNothing, kDtmGnLibre, kDtmVexlora, kFrmVexlora, kRptVexlora, kCaptura };
+int stepsDone = kNothing;
 
 template <class T>
-void crear(T*& variable)
+void createObject(T*& variable)
 {
     Application->CreateForm(variable);
-    ++creados;
+    ++stepsDone;
 }
 
 void CrearFormas()
 {
-    creados = kNinguno;
-    crear(DtmGnLibre);
-    crear(DtmVexlora);
-    crear(FrmVexlora);
-    crear(RptVexlora);
-    crear(Captura);
+    stepsDone = kNothing;
+    createObject(DtmGnLibre);
+    createObject(DtmVexlora);
+    createObject(FrmVexlora);
+    createObject(RptVexlora);
+    createObject(Captura);
     FrmPrincipal = FrmVexlora;
 }
 
 // Each object leaves the loaded state before it goes, so a failing close handler or destructor
 // leaves the state naming exactly the objects that may still be alive.
 template <class T>
-void liberar(Creado paso, T* object)
+void freeObject(LoadStep step, T* object)
 {
-    if (creados < paso) return;
-    creados = paso - 1;
+    if (stepsDone < step) return;
+    stepsDone = step - 1;
     delete object;
 }
 
 }  // namespace
 
-void SepararVersionFecha(const UnicodeString& text, UnicodeString& version, UnicodeString& date)
+void SplitVersionAndDate(const UnicodeString& text, UnicodeString& version, UnicodeString& date)
 {
     auto semicolon = text.find(u';');
     version = text.substr(0, semicolon);
@@ -92,24 +92,24 @@ HWND CargarModulo(const TLoadArguments& args)
     requireApplication();
     storeHostValues(args);
     storeServerIdentities();
-    SepararVersionFecha(args.VersionAndDate, gStVersionCliente, gStFechaCliente);
+    SplitVersionAndDate(args.VersionAndDate, gStVersionCliente, gStFechaCliente);
     CrearFormas();
     return FrmPrincipal->Handle();
 }
 
 void DescargarModulo()
 {
-    liberar(kCaptura, Captura);
-    liberar(kRptVexlora, RptVexlora);
-    if (creados >= kFrmVexlora) FrmVexlora->Close();
-    liberar(kFrmVexlora, FrmVexlora);
-    liberar(kDtmVexlora, DtmVexlora);
-    liberar(kDtmGnLibre, DtmGnLibre);
+    freeObject(kCaptura, Captura);
+    freeObject(kRptVexlora, RptVexlora);
+    if (stepsDone >= kFrmVexlora) FrmVexlora->Close();
+    freeObject(kFrmVexlora, FrmVexlora);
+    freeObject(kDtmVexlora, DtmVexlora);
+    freeObject(kDtmGnLibre, DtmGnLibre);
 }
 
-TfrmFormaMaestro& VentanaCargada()
+TfrmFormaMaestro& LoadedWindow()
 {
-    if (creados != kCaptura)
+    if (stepsDone != kCaptura)
         throw Exception(u"El módulo CVexlora no está cargado: no hay ventana que redimensionar");
     return *FrmPrincipal;
 }

@@ -34,8 +34,8 @@ void DescargarModulo();
 
 // The loaded window for the resize exports; raises a clear error before the load and after
 // the unload instead of touching a freed window.
-TfrmFormaMaestro& VentanaCargada();
+TfrmFormaMaestro& LoadedWindow();
 
 // Splits "version;date" at its first semicolon. Without one, the whole text is the version
 // and the date is empty; the date keeps everything after the first semicolon.
-void SepararVersionFecha(const UnicodeString& text, UnicodeString& version, UnicodeString& date);
+void SplitVersionAndDate(const UnicodeString& text, UnicodeString& version, UnicodeString& date);

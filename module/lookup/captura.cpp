@@ -16,12 +16,12 @@ UnicodeString gStBusquedaAnt;
 namespace {
 
 // Names compare upper-cased in the ASCII letters only, without surrounding blanks.
-UnicodeString Normalizado(const UnicodeString& name)
+UnicodeString normalizedName(const UnicodeString& name)
 {
     return Trim(UpperCase(name));
 }
 
-bool TieneWhere(const TStringList& sql)
+bool hasWhereClause(const TStringList& sql)
 {
     for (const UnicodeString& line : sql)
         if (Pos(u"WHERE", UpperCase(line)) > 0) return true;
@@ -61,9 +61,9 @@ bool EjecutarCaptura(IAppServer* Conexion, TDataSet* DataSet, const TStringList&
 {
     TCaptura& c = *Captura;
     gBoDobleClic = false;
-    c.prepararCorrida(Conexion, DataSet, SQL, Variables, Destino, Titulo);
+    c.prepareRun(Conexion, DataSet, SQL, Variables, Destino, Titulo);
     gSlTitulos = &Titulos;
-    c.ZSDBQbe1->Tag = TieneWhere(SQL) ? 1 : 0;
+    c.ZSDBQbe1->Tag = hasWhereClause(SQL) ? 1 : 0;
     if (Trim(FormatSettings.ShortDateFormat).empty()) FormatSettings.ShortDateFormat = u"dd/MM/yyyy";
     c.ZSDBQbe1->FormatoFecha = FormatSettings.ShortDateFormat;
     c.ZSDBQbe1->ModoLupa = true;
@@ -77,7 +77,7 @@ bool EjecutarCaptura(IAppServer* Conexion, TDataSet* DataSet, const TStringList&
     return aceptado;
 }
 
-void TCaptura::prepararCorrida(IAppServer* conexion, TDataSet* dataSet, const TStringList& sql,
+void TCaptura::prepareRun(IAppServer* conexion, TDataSet* dataSet, const TStringList& sql,
                                const TStringList& variables, const TStringList& destino,
                                const UnicodeString& titulo)
 {
@@ -157,7 +157,7 @@ void TCaptura::BitBtnAceptarClick(TComponent*)
 bool TCaptura::aceptarLinea(int index)
 {
     const int numero = index + 1;
-    const UnicodeString variable = Normalizado(FVariables[index]);
+    const UnicodeString variable = normalizedName(FVariables[index]);
     if (variable.empty()) {
         ShowMessage(LineaVacia(u"VARIABLES", numero));
         return false;
@@ -171,7 +171,7 @@ bool TCaptura::aceptarLinea(int index)
     if (!FDataSet) return true;
 
     // A destination list shorter than the sources counts as an empty line there.
-    UnicodeString destino = index < FDestino.Count() ? Normalizado(FDestino[index]) : UnicodeString();
+    UnicodeString destino = index < FDestino.Count() ? normalizedName(FDestino[index]) : UnicodeString();
     if (index < FDestino.Count()) FDestino[index] = destino;
     if (destino.empty()) {
         ShowMessage(LineaVacia(u"DESTINO", numero));
@@ -186,7 +186,7 @@ bool TCaptura::aceptarLinea(int index)
 bool TCaptura::tieneColumna(const UnicodeString& nombre) const
 {
     for (int i = 0; i < CdsTmp->FieldCount(); ++i)
-        if (Normalizado(CdsTmp->Fields(i)->FieldName()) == nombre) return true;
+        if (normalizedName(CdsTmp->Fields(i)->FieldName()) == nombre) return true;
     return false;
 }
 

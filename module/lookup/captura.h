@@ -61,7 +61,7 @@ private:
                                 const UnicodeString& Titulo);
 
     void loadLayout();
-    void prepararCorrida(IAppServer* conexion, TDataSet* dataSet, const TStringList& sql,
+    void prepareRun(IAppServer* conexion, TDataSet* dataSet, const TStringList& sql,
                          const TStringList& variables, const TStringList& destino,
                          const UnicodeString& titulo);
     bool aceptarLinea(int index);

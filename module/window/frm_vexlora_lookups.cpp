@@ -11,20 +11,20 @@
 namespace {
 
 // The company is the application's tag, an integer: safe to splice as its digits.
-UnicodeString Empresa()
+UnicodeString companyCode()
 {
     return IntToStr(Application->Tag);
 }
 
-void Llenar(TStringList& list, std::initializer_list<UnicodeString> lines)
+void fillLines(TStringList& list, std::initializer_list<UnicodeString> lines)
 {
     list.Clear();
     for (const UnicodeString& line : lines) list.Add(line);
 }
 
-void ConsultaFija(TZPField& button, std::initializer_list<UnicodeString> lines)
+void setFixedQuery(TZPField& button, std::initializer_list<UnicodeString> lines)
 {
-    Llenar(button.SQL, lines);
+    fillLines(button.SQL, lines);
     AbrirLupa(button);
 }
 
@@ -32,32 +32,32 @@ void ConsultaFija(TZPField& button, std::initializer_list<UnicodeString> lines)
 
 void TFrmVexlora::ZPFldCOD_EMPLClick(TComponent*)
 {
-    ConsultaFija(*ZPFldCOD_EMPL, {u"select cod_empl, nom_empl, ape_empl, cod_inte from bi_emple",
-                                  u"where cod_empr = " + Empresa()});
+    setFixedQuery(*ZPFldCOD_EMPL, {u"select cod_empl, nom_empl, ape_empl, cod_inte from bi_emple",
+                                  u"where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldCOD_CUENClick(TComponent*)
 {
-    ConsultaFija(*ZPFldCOD_CUEN, {u"select cod_cuen, nom_cuen, nat_cuen", u"from nm_ctaco",
-                                  u"where cod_empr = " + Empresa()});
+    setFixedQuery(*ZPFldCOD_CUEN, {u"select cod_cuen, nom_cuen, nat_cuen", u"from nm_ctaco",
+                                  u"where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldCOD_CCOSClick(TComponent*)
 {
-    ConsultaFija(*ZPFldCOD_CCOS, {u" select cod_ccos, nom_ccos, cod_tipo ", u" from gn_ccost ",
-                                  u" where cod_empr = " + Empresa()});
+    setFixedQuery(*ZPFldCOD_CCOS, {u" select cod_ccos, nom_ccos, cod_tipo ", u" from gn_ccost ",
+                                  u" where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldCOD_UNESClick(TComponent*)
 {
-    ConsultaFija(*ZPFldCOD_UNES, {u"select cod_unes, nom_unes from nm_unest",
-                                  u"where cod_empr = " + Empresa()});
+    setFixedQuery(*ZPFldCOD_UNES, {u"select cod_unes, nom_unes from nm_unest",
+                                  u"where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldNIT_TERCClick(TComponent*)
 {
-    ConsultaFija(*ZPFldNIT_TERC, {u"select cod_terc, nom_terc, ape_terc from gn_terce",
-                                  u"where cod_empr = " + Empresa()});
+    setFixedQuery(*ZPFldNIT_TERC, {u"select cod_terc, nom_terc, ape_terc from gn_terce",
+                                  u"where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldCOD_CONCClick(TComponent*)
@@ -69,31 +69,31 @@ void TFrmVexlora::ZPFldCOD_CONCClick(TComponent*)
     b.Destino.Clear();
     const TStringField& tipo = *DtmVexlora->QryVexloraTIP_APLI;
     if (tipo.AsString() == u"N") {
-        Llenar(b.SQL, {u"select cod_conc, nom_conc from nm_conce", u"where cod_empr = " + Empresa()});
-        Llenar(b.Destino, {u"COD_CONC"});
+        fillLines(b.SQL, {u"select cod_conc, nom_conc from nm_conce", u"where cod_empr = " + companyCode()});
+        fillLines(b.Destino, {u"COD_CONC"});
         b.Titulo = u"Lista de Conceptos de Nómina";
-        Llenar(b.Titulos, {u"Código", u"Nombre"});
-        Llenar(b.Variables, {u"cod_conc"});
+        fillLines(b.Titulos, {u"Código", u"Nombre"});
+        fillLines(b.Variables, {u"cod_conc"});
         AbrirLupa(b);
     } else if (tipo.AsString() == u"A" || tipo.AsString() == u"P") {
         // Only "A" or "P" reaches the indicator literal.
         const UnicodeString indicador = tipo.AsString();
-        Llenar(b.SQL, {u"select cod_prov, nom_prov from nm_bepro", u"where cod_empr = " + Empresa(),
+        fillLines(b.SQL, {u"select cod_prov, nom_prov from nm_bepro", u"where cod_empr = " + companyCode(),
                        u"  and ind_prov = '" + indicador + u"'"});
-        Llenar(b.Destino, {u"COD_CONC"});
+        fillLines(b.Destino, {u"COD_CONC"});
         b.Titulo = indicador == u"A" ? u"Lista de Aportes Parafiscales" : u"Lista de Conceptos de Provision";
-        Llenar(b.Titulos, {u"Código", u"Nombre"});
-        Llenar(b.Variables, {u"cod_prov"});
+        fillLines(b.Titulos, {u"Código", u"Nombre"});
+        fillLines(b.Variables, {u"cod_prov"});
         AbrirLupa(b);
     } else if (tipo.AsString() == u"S") {
-        Llenar(b.SQL, {u"select tip_enti, cod_enti, nom_enti from nm_entid",
-                       u"where cod_empr = " + Empresa(), u"  and cod_sucu = 0",
+        fillLines(b.SQL, {u"select tip_enti, cod_enti, nom_enti from nm_entid",
+                       u"where cod_empr = " + companyCode(), u"  and cod_sucu = 0",
                        u"  and tip_enti in ('EPS',", u"                   'AFP',",
                        u"                   'ARP')"});
-        Llenar(b.Destino, {u"COD_CONC", u"TIP_CONC"});
+        fillLines(b.Destino, {u"COD_CONC", u"TIP_CONC"});
         b.Titulo = u"Lista de Entidades de Seguridad Social";
-        Llenar(b.Titulos, {u"Tipo", u"Código", u"Nombre"});
-        Llenar(b.Variables, {u"cod_enti", u"tip_enti"});
+        fillLines(b.Titulos, {u"Tipo", u"Código", u"Nombre"});
+        fillLines(b.Variables, {u"cod_enti", u"tip_enti"});
         AbrirLupa(b);
     }
     CargaLupa();
@@ -112,8 +112,8 @@ void TFrmVexlora::ZPFldCOD_NIVEClick(TComponent*)
     b.Valores.Add(columna);
     b.Variables.Add(columna);
     const UnicodeString nivel = d.QryNmParICNUM_NIVE->AsString();
-    Llenar(b.SQL, {u"select a.cod_nive, b.nom_nive, a.rmt_aniv", u"from gn_anive a, gn_nivel b",
-                   u"where a.cod_empr = " + Empresa(),
+    fillLines(b.SQL, {u"select a.cod_nive, b.nom_nive, a.rmt_aniv", u"from gn_anive a, gn_nivel b",
+                   u"where a.cod_empr = " + companyCode(),
                    u"  and a.cod_arbo = " + d.QryNmParICCOD_ARBO->AsString(),
                    u"  and a.ide_arbo = " + SqlQuoted(d.QryNmParICIDE_ARBO->AsString()),
                    u"  and a.num_nive = " + nivel, u"  and a.cod_empr = b.cod_empr",

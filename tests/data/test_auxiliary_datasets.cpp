@@ -9,7 +9,7 @@ namespace {
 using AuxiliaryDataSets = DataModuleTest;
 
 // Re-queries a dataset the way its callers do, with the current company first.
-void reQuery(SClientDataSet& ds, std::initializer_list<Variant> values)
+void reopenWith(SClientDataSet& ds, std::initializer_list<Variant> values)
 {
     DtmGnLibre->ReConsultar(ds, values);
 }
@@ -78,12 +78,12 @@ TEST_F(AuxiliaryDataSets, EveryDataSetOpensOnItsRowsWithItsDeclaredFields)
 TEST_F(AuxiliaryDataSets, TheIndicatorSentChoosesBetweenContributionAndProvision)
 {
     TDtmVexlora& d = *DtmVexlora;
-    reQuery(*d.QryNmBePro, {1, 10, u"A"});
+    reopenWith(*d.QryNmBePro, {1, 10, u"A"});
     EXPECT_EQ(d.QryNmBePronom_prov->AsString(), u"Caja de Compensación Familiar");
-    reQuery(*d.QryNmBePro, {1, 10, u"P"});
+    reopenWith(*d.QryNmBePro, {1, 10, u"P"});
     EXPECT_EQ(d.QryNmBePronom_prov->AsString(), u"Provisión Cesantías");
     EXPECT_EQ(d.QryNmBePro->RecordCount(), 1);
-    reQuery(*d.QryNmBePro, {1, 11, u"A"});  // a provision only
+    reopenWith(*d.QryNmBePro, {1, 11, u"A"});  // a provision only
     EXPECT_TRUE(d.QryNmBePro->Active());
     EXPECT_TRUE(d.QryNmBePro->IsEmpty());
 }
@@ -91,9 +91,9 @@ TEST_F(AuxiliaryDataSets, TheIndicatorSentChoosesBetweenContributionAndProvision
 TEST_F(AuxiliaryDataSets, EntitiesComeFromBranchZeroOnly)
 {
     TDtmVexlora& d = *DtmVexlora;
-    reQuery(*d.QryNmEntid, {1, 1, u"EPS"});  // on branches 0 and 1
+    reopenWith(*d.QryNmEntid, {1, 1, u"EPS"});  // on branches 0 and 1
     EXPECT_EQ(column(*d.QryNmEntid, u"nom_enti"), std::vector<UnicodeString>{u"EPS Salud Total"});
-    reQuery(*d.QryNmEntid, {1, 4, u"EPS"});  // on branch 1 only
+    reopenWith(*d.QryNmEntid, {1, 4, u"EPS"});  // on branch 1 only
     EXPECT_TRUE(d.QryNmEntid->Active());
     EXPECT_TRUE(d.QryNmEntid->IsEmpty());
 }
@@ -101,8 +101,8 @@ TEST_F(AuxiliaryDataSets, EntitiesComeFromBranchZeroOnly)
 TEST_F(AuxiliaryDataSets, ACompanyWithoutImputationParametersLeavesThemOpenAndEmpty)
 {
     TDtmVexlora& d = *DtmVexlora;
-    reQuery(*d.QryNmParIC, {1});
-    reQuery(*d.QryNmParIC, {3});
+    reopenWith(*d.QryNmParIC, {1});
+    reopenWith(*d.QryNmParIC, {3});
     EXPECT_TRUE(d.QryNmParIC->Active());
     EXPECT_TRUE(d.QryNmParIC->IsEmpty());
     EXPECT_EQ(d.QryNmParICMAN_ARBO->AsString(), u"");
@@ -111,10 +111,10 @@ TEST_F(AuxiliaryDataSets, ACompanyWithoutImputationParametersLeavesThemOpenAndEm
 TEST_F(AuxiliaryDataSets, AReQueryLeavesOnlyItsOwnRows)
 {
     TDtmVexlora& d = *DtmVexlora;
-    reQuery(*d.QryGnAnive, {1, 1, u"OR"});
+    reopenWith(*d.QryGnAnive, {1, 1, u"OR"});
     EXPECT_EQ(d.QryGnAnive->RecordCount(), 7);
     d.QryGnAnive->Last();
-    reQuery(*d.QryGnAnive, {2, 2, u"GE"});
+    reopenWith(*d.QryGnAnive, {2, 2, u"GE"});
     EXPECT_EQ(column(*d.QryGnAnive, u"RMT_ANIV"), (std::vector<UnicodeString>{u"1", u"2", u"3"}));
     EXPECT_EQ(d.QryGnAnive->RecNo(), 1) << "the first row is current again";
     EXPECT_EQ(d.QryGnAniveCOD_EMPR->AsInteger(), 2);
@@ -133,11 +133,11 @@ TEST_F(AuxiliaryDataSets, TheReQueryFillsParametersByPositionWhateverTheirNames)
 TEST_F(AuxiliaryDataSets, AWrongNumberOfValuesIsRefusedBeforeTheDataSetIsTouched)
 {
     TDtmVexlora& d = *DtmVexlora;
-    reQuery(*d.QryNmConce, {1, 1});
+    reopenWith(*d.QryNmConce, {1, 1});
     const uint64_t before = requests();
     EXPECT_THROW(DtmGnLibre->ReConsultar(*d.QryNmConce, std::vector<Variant>{}), EDatabaseError);
-    EXPECT_THROW(reQuery(*d.QryNmConce, {1, 2, 3}), EDatabaseError);  // two parameters
-    EXPECT_THROW(reQuery(*d.QryNmBePro, {1, 2, u"A", 4}), EDatabaseError);
+    EXPECT_THROW(reopenWith(*d.QryNmConce, {1, 2, 3}), EDatabaseError);  // two parameters
+    EXPECT_THROW(reopenWith(*d.QryNmBePro, {1, 2, u"A", 4}), EDatabaseError);
     EXPECT_EQ(requests(), before);
     EXPECT_EQ(d.QryNmConcenom_conc->AsString(), u"Salario Básico");
 }
@@ -146,10 +146,10 @@ TEST_F(AuxiliaryDataSets, AServerErrorReachesTheCallerAndTheNextReQueryWorks)
 {
     TDtmVexlora& d = *DtmVexlora;
     server.Execute("ALTER TABLE NM_CONCE RENAME TO NM_CONCE_FUERA");
-    EXPECT_THROW(reQuery(*d.QryNmConce, {1, 1}), Exception);
+    EXPECT_THROW(reopenWith(*d.QryNmConce, {1, 1}), Exception);
     EXPECT_FALSE(d.QryNmConce->Active());
     server.Execute("ALTER TABLE NM_CONCE_FUERA RENAME TO NM_CONCE");
-    reQuery(*d.QryNmConce, {1, 1});
+    reopenWith(*d.QryNmConce, {1, 1});
     EXPECT_EQ(d.QryNmConcenom_conc->AsString(), u"Salario Básico");
 }
 

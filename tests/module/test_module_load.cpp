@@ -87,7 +87,7 @@ TEST_F(ModuleLoadTest, ArgumentNineIsSplitAtItsFirstSemicolon)
                  {u"26.0;2026;x", u"26.0", u"2026;x"}};
     for (auto& c : cases) {
         UnicodeString version, date;
-        SepararVersionFecha(c.text, version, date);
+        SplitVersionAndDate(c.text, version, date);
         EXPECT_EQ(version, c.version);
         EXPECT_EQ(date, c.date);
     }

@@ -24,7 +24,7 @@ std::vector<UnicodeString> lines(const TItemStrings& items)
     return lines(items.List());
 }
 
-void Llenar(TStringList& list, const std::vector<UnicodeString>& values)
+void fillLines(TStringList& list, const std::vector<UnicodeString>& values)
 {
     list.Clear();
     for (const UnicodeString& v : values) list.Add(v);
@@ -376,11 +376,11 @@ TEST_F(OwnLookupTest, ConfigurationFaultsAreReportedAndTheDialogStillAccepts)
         SCOPED_TRACE(UnicodeToUtf8(c.messages[0]));
         editRecord();
         data().QryVexloraCOD_EMPL->SetAsString(u"1001");
-        Llenar(button->Variables, c.variables);
-        Llenar(button->Destino, c.destino);
+        fillLines(button->Variables, c.variables);
+        fillLines(button->Destino, c.destino);
         button->LookUpField = c.lookUpField;
         button->LookUpValue = u"previo";
-        Llenar(button->Valores, {u"previo"});
+        fillLines(button->Valores, {u"previo"});
         dialogs->Messages.clear();
 
         EXPECT_TRUE(AbrirLupa(*button));
@@ -400,8 +400,8 @@ TEST_F(OwnLookupTest, ConfigurationFaultsAreReportedAndTheDialogStillAccepts)
 
 TEST_F(OwnLookupTest, ABrowsedRecordTakesNothingAndTheValuesAreStillGathered)
 {
-    Llenar(button->Variables, {u"cod_empl", u"nom_empl"});
-    Llenar(button->Destino, {u"COD_EMPL", u"OBS_ERVA"});
+    fillLines(button->Variables, {u"cod_empl", u"nom_empl"});
+    fillLines(button->Destino, {u"COD_EMPL", u"OBS_ERVA"});
     button->LookUpField = u"nom_empl";
     button->LookUpValue = u"previo";
     const UnicodeString before = data().QryVexloraCOD_EMPL->AsString();
@@ -421,8 +421,8 @@ TEST_F(OwnLookupTest, ABrowsedRecordTakesNothingAndTheValuesAreStillGathered)
 
 TEST_F(OwnLookupTest, CancellingKeepsTheValuesOfTheLastAcceptedLookup)
 {
-    Llenar(button->Variables, {u"cod_empl"});
-    Llenar(button->Destino, {u"COD_EMPL"});
+    fillLines(button->Variables, {u"cod_empl"});
+    fillLines(button->Destino, {u"COD_EMPL"});
     onLookup = [](TCaptura& c) { accept(c, u"cod_empl", u"1002"); };
     EXPECT_TRUE(AbrirLupa(*button));
     onLookup = [](TCaptura& c) {
@@ -438,17 +438,17 @@ TEST_F(OwnLookupTest, CancellingKeepsTheValuesOfTheLastAcceptedLookup)
 // lookup opens as usual.
 TEST_F(OwnLookupTest, AFullRunThatFailsIsReportedAndTheNextLookupOpens)
 {
-    Llenar(button->SQL, {u"select cod_empl, abs(length(nom_empl) * 0 - 9223372036854775807 - 1) as x",
+    fillLines(button->SQL, {u"select cod_empl, abs(length(nom_empl) * 0 - 9223372036854775807 - 1) as x",
                          u"from bi_emple where cod_empr = 1"});
-    Llenar(button->Variables, {u"cod_empl"});
-    Llenar(button->Destino, {u"COD_EMPL"});
+    fillLines(button->Variables, {u"cod_empl"});
+    fillLines(button->Destino, {u"COD_EMPL"});
     vcl::RunGuarded([this] { AbrirLupa(*button); });  // as the button's click runs it
     ASSERT_EQ(dialogs->Messages.size(), 1u) << dialogs->MessagesUtf8();
     EXPECT_EQ(dialogs->Messages[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(lookupsShown, 0);
     EXPECT_FALSE(Captura->Modal());
 
-    Llenar(button->SQL, {u"select cod_empl from bi_emple", u"where cod_empr = 1"});
+    fillLines(button->SQL, {u"select cod_empl from bi_emple", u"where cod_empr = 1"});
     onLookup = [](TCaptura& c) { accept(c, u"cod_empl", u"1002"); };
     EXPECT_TRUE(AbrirLupa(*button));
     EXPECT_EQ(lines(button->Valores), std::vector<UnicodeString>{u"1002"});
@@ -458,9 +458,9 @@ TEST_F(OwnLookupTest, AFullRunThatFailsIsReportedAndTheNextLookupOpens)
 // condition; without them the first opening and the criteria begin with WHERE.
 TEST_F(OwnLookupTest, TheWhereTestDecidesHowConditionsAreJoined)
 {
-    Llenar(button->Variables, {u"cod_empl"});
-    Llenar(button->Destino, {u"COD_EMPL"});
-    Llenar(button->SQL, {u"select cod_empl, nom_empl from bi_emple"});
+    fillLines(button->Variables, {u"cod_empl"});
+    fillLines(button->Destino, {u"COD_EMPL"});
+    fillLines(button->SQL, {u"select cod_empl, nom_empl from bi_emple"});
     onLookup = [](TCaptura& c) { accept(c, u"cod_empl", u"1003"); };
     EXPECT_TRUE(AbrirLupa(*button));
     EXPECT_EQ(Captura->ZSDBQbe1->Tag, 0);
@@ -475,7 +475,7 @@ TEST_F(OwnLookupTest, TheWhereTestDecidesHowConditionsAreJoined)
 
     // Only inside a column's name: still a query with a condition, so the opening without
     // rows appends AND to a text that has no WHERE, and the server refuses it.
-    Llenar(button->SQL, {u"select cod_empl as nowhere from bi_emple"});
+    fillLines(button->SQL, {u"select cod_empl as nowhere from bi_emple"});
     EXPECT_THROW(AbrirLupa(*button), Exception);
     EXPECT_EQ(Captura->ZSDBQbe1->Tag, 1);
     EXPECT_FALSE(Captura->Modal());
@@ -485,8 +485,8 @@ TEST_F(OwnLookupTest, TheWhereTestDecidesHowConditionsAreJoined)
 TEST_F(OwnLookupTest, ABlankShortDateFormatBecomesDayMonthYearForTheProcess)
 {
     FormatSettingsGuard guard;
-    Llenar(button->Variables, {u"cod_empl"});
-    Llenar(button->Destino, {u"COD_EMPL"});
+    fillLines(button->Variables, {u"cod_empl"});
+    fillLines(button->Destino, {u"COD_EMPL"});
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"", u"dd/MM/yyyy"}, {u"   ", u"dd/MM/yyyy"}, {u"yyyy-MM-dd", u"yyyy-MM-dd"}};
     for (const auto& [before, after] : cases) {
@@ -501,7 +501,7 @@ TEST_F(OwnLookupTest, ABlankShortDateFormatBecomesDayMonthYearForTheProcess)
 // list show the field names, and the values are gathered and handed back.
 TEST_F(OwnLookupTest, WithoutADestinationOrTitlesTheValuesAreStillHandedBack)
 {
-    Llenar(button->Variables, {u"cod_empl", u"nom_empl"});
+    fillLines(button->Variables, {u"cod_empl", u"nom_empl"});
     onLookup = [](TCaptura& c) {
         EXPECT_EQ(c.CdsTmp->Fields(1)->DisplayLabel(), c.CdsTmp->Fields(1)->FieldName());
         EXPECT_EQ(lines(c.CmbCampos->Items()), lines(c.CmbCampos->Codigos));
@@ -521,8 +521,8 @@ TEST_F(OwnLookupTest, WithoutADestinationOrTitlesTheValuesAreStillHandedBack)
 
 TEST_F(OwnLookupTest, ADoubleClickAcceptsOnlyWhenThereAreRows)
 {
-    Llenar(button->Variables, {u"cod_empl"});
-    Llenar(button->Destino, {u"COD_EMPL"});
+    fillLines(button->Variables, {u"cod_empl"});
+    fillLines(button->Destino, {u"COD_EMPL"});
     button->Tag = -1;  // criteria first
     onCriteria = [](TZSDBQbeDialog& d) { criteria(d, u"cod_empl", u"999"); };
     onLookup = [](TCaptura& c) {

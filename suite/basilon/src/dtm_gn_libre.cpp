@@ -18,15 +18,15 @@ TDtmGnLibre::TDtmGnLibre(TComponent* owner) : TDataModule(owner)
 
 void TDtmGnLibre::ReConsultar(SClientDataSet& dataSet, std::initializer_list<Variant> values)
 {
-    reQuery(dataSet, values.begin(), values.size());
+    reopenWith(dataSet, values.begin(), values.size());
 }
 
 void TDtmGnLibre::ReConsultar(SClientDataSet& dataSet, const std::vector<Variant>& values)
 {
-    reQuery(dataSet, values.data(), values.size());
+    reopenWith(dataSet, values.data(), values.size());
 }
 
-void TDtmGnLibre::reQuery(SClientDataSet& dataSet, const Variant* values, size_t count)
+void TDtmGnLibre::reopenWith(SClientDataSet& dataSet, const Variant* values, size_t count)
 {
     // Checked before closing, so that a wrong call leaves the dataset as it was.
     if (count == 0 || count > kMaxValues)

@@ -46,7 +46,7 @@ UnicodeString TZNotas::Valor() const
 }
 
 // A note belongs to the record's company: an employee code means someone else in another.
-int TZNotas::Empresa() const
+int TZNotas::companyCode() const
 {
     TField* company = dataSet_ ? dataSet_->FindField(u"COD_EMPR") : nullptr;
     if (company && !company->IsNull()) return company->AsInteger();
@@ -73,7 +73,7 @@ std::vector<TZNota> TZNotas::LeerNotas() const
     notes.ProviderName = kProvider;
     notes.SetRemoteServer(&servidor());
     notes.SetCommandText(kReadQuery);
-    notes.Params.CreateParam(ftSmallint, u"COD_EMPR", ptInput).SetAsSmallInt(static_cast<int16_t>(Empresa()));
+    notes.Params.CreateParam(ftSmallint, u"COD_EMPR", ptInput).SetAsSmallInt(static_cast<int16_t>(companyCode()));
     textParam(notes.Params, u"FORMA", Forma);
     textParam(notes.Params, u"CAMPO", Campo);
     textParam(notes.Params, u"VALOR", Valor());
@@ -95,7 +95,7 @@ void TZNotas::AgregarNota(const UnicodeString& texto)
     note.SetCommandText(kWriteQuery);
     note.Open();
     note.Append();
-    note.FieldByName(u"COD_EMPR").SetAsInteger(Empresa());
+    note.FieldByName(u"COD_EMPR").SetAsInteger(companyCode());
     note.FieldByName(u"FORMA").SetAsString(Forma);
     note.FieldByName(u"CAMPO").SetAsString(Campo);
     note.FieldByName(u"VALOR").SetAsString(Valor());

@@ -19,7 +19,7 @@ public:
     void ReConsultar(SClientDataSet& dataSet, const std::vector<Variant>& values);
 
 private:
-    void reQuery(SClientDataSet& dataSet, const Variant* values, size_t count);
+    void reopenWith(SClientDataSet& dataSet, const Variant* values, size_t count);
 };
 
 // The one instance, created and freed by the module that uses it.

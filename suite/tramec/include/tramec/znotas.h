@@ -33,7 +33,7 @@ public:
     // The current record's value of Campo as text; empty without a current record.
     UnicodeString Valor() const;
     // The current record's company: its COD_EMPR, else the current company.
-    int Empresa() const;
+    int companyCode() const;
     // The notes of the current record, oldest first.
     std::vector<TZNota> LeerNotas() const;
     // Adds a note to the current record on the server.
