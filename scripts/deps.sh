@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev libssl-dev
   fonts-liberation qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   poppler-utils
 )
 if [[ "${1:-}" == "--demo" ]]; then
