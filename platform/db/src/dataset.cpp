@@ -402,7 +402,9 @@ int TDataSet::MoveBy(int distance)
     long wanted = static_cast<long>(current_) + distance;
     int target = static_cast<int>(std::clamp<long>(wanted, 0, count - 1));
     int moved = target - current_;
-    navigate(target, wanted < 0, wanted > count - 1);
+    const bool pastFirst = wanted < 0;
+    const bool pastLast = wanted > count - 1;
+    navigate(target, pastFirst, pastLast);
     return moved;
 }
 
