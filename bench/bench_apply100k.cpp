@@ -5,15 +5,14 @@
 // change in a fresh process, beyond the record store that holds the changed rows.
 
 #include "appserver/delta_applier.h"
-#include "server_process.h"
 #include "bench_dataset.h"
 #include "bench_support.h"
 #include "db/client_dataset.h"
 #include "rtl/sysutils.h"
+#include "server_process.h"
 #include "tramec/sdcom_connection.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <iostream>
 
@@ -21,7 +20,6 @@ namespace {
 
 constexpr int kRows = 100000;
 const std::string& kQuery = bench::kCompanyNineQuery;
-
 
 // Every row's remark changed, as a clerk's edits would leave the change log.
 void editAll(TClientDataSet& ds, const UnicodeString& remark)
@@ -77,7 +75,8 @@ std::vector<wire::DeltaRow> remarkDelta(const wire::DataPacket& rows, const std:
         delta[r].kind = wire::ChangeKind::Modify;
         for (std::size_t c = 0; c < rows.columns.size(); ++c) {
             const auto& column = rows.columns[c];
-            const bool findsRow = column.flags & (wire::ProviderFlags::Where | wire::ProviderFlags::Key);
+            const bool findsRow = column.flags &
+                                  (wire::ProviderFlags::Where | wire::ProviderFlags::Key);
             if (!findsRow && c != remarkColumn) continue;
             delta[r].fields.push_back({column.name, column.flags, rows.at(r, c),
                                        c == remarkColumn ? wire::Value(remark) : wire::Value()});
@@ -97,7 +96,8 @@ void BM_ApplyInProcess(benchmark::State& state)
     appserver::DeltaApplier applier(db, "NM_MOVDE");
     for (auto _ : state) {
         state.PauseTiming();
-        auto delta = remarkDelta(reader.open("DtsPVexlora", kQuery), "base " + std::to_string(++gRound));
+        auto delta = remarkDelta(reader.open("DtsPVexlora", kQuery),
+                                 "base " + std::to_string(++gRound));
         gRequestBytes = wire::encodeRequest(wire::ApplyRequest{"DtsPVexlora", 0, delta}).size();
         state.ResumeTiming();
         if (!applier.apply(delta, 0).committed) state.SkipWithError("the delta was refused");
@@ -111,9 +111,21 @@ void BM_LoopbackTransfer(benchmark::State& state)
     for (auto _ : state) bench::LoopbackPeer::roundTrip(fd.get(), gRequestBytes, 64);
 }
 
-BENCHMARK(BM_ApplyThroughServer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ApplyInProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoopbackTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApplyThroughServer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApplyInProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoopbackTransfer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // In a fresh process: the peak memory that ApplyUpdates adds to a dataset holding its changes.
 int applyMemoryChild(const std::string& address)
@@ -146,8 +158,10 @@ int main(int argc, char** argv)
         std::cerr << "apply100k: a benchmark did not run\n";
         return 1;
     }
-    std::fprintf(stderr, "apply100k: %.0f ms through the server; in process %.0f ms + transfer of %.1f MB %.0f ms\n",
-                 apply, t["BM_ApplyInProcess"], gRequestBytes / 1e6, t["BM_LoopbackTransfer"]);
+    std::fprintf(
+        stderr,
+        "apply100k: %.0f ms through the server; in process %.0f ms + transfer of %.1f MB %.0f ms\n",
+        apply, t["BM_ApplyInProcess"], gRequestBytes / 1e6, t["BM_LoopbackTransfer"]);
     std::printf("ratio apply100k %.2f goal <= 3\n", apply / baseline);
     std::printf("ratio applymem %.2f goal <= 1024\n", growth / kRows);
     fixture().server.Stop();

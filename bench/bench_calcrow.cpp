@@ -4,15 +4,15 @@
 // data module sent) run on SQLite in this process, plus one loopback round trip per row with
 // another process.
 
-#include "server_process.h"
+#include "appserver/query_runner.h"
 #include "basilon/dtm_gn_libre.h"
 #include "basilon/globals.h"
-#include "appserver/query_runner.h"
 #include "bench_module.h"
 #include "bench_support.h"
 #include "db/params.h"
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
+#include "server_process.h"
 #include "vcl/application.h"
 
 #include <cstdlib>
@@ -51,146 +51,173 @@ FROM n;
 
 // The module as the load creates it; the movements stay open on the last row.
 class Module : public bench::SignedInModule {
- public:
-  explicit Module(const std::string& address) : SignedInModule(address, "calcrow") {}
+public:
+    explicit Module(const std::string& address) : SignedInModule(address, "calcrow") {}
 };
 
 // Passes the module's requests on to the connection and keeps the text and values of each.
 class RecordingServer : public IAppServer {
- public:
-  struct Request {
-    std::string text;
-    std::vector<wire::Param> params;
-  };
+public:
+    struct Request {
+        std::string text;
+        std::vector<wire::Param> params;
+    };
 
-  explicit RecordingServer(IAppServer& next) : next_(next) {}
-  TDataPacket GetRecords(const UnicodeString& provider, const UnicodeString& text,
-                         const TParams& params) override {
-    Request r{UnicodeToUtf8(text), {}};
-    for (const TParam& p : params) r.params.push_back({UnicodeToUtf8(p.Name), wire::FieldType::Unknown, toWire(p.Value())});
-    requests.push_back(std::move(r));
-    return next_.GetRecords(provider, text, params);
-  }
-  using IAppServer::ApplyUpdates;
-  TApplyResult ApplyUpdates(const UnicodeString& provider, const TDeltaSource& delta, int maxErrors) override {
-    return next_.ApplyUpdates(provider, delta, maxErrors);
-  }
-
-  std::vector<Request> requests;
-
- private:
-  static wire::Value toWire(const Variant& v) {
-    switch (v.Type() & varTypeMask) {
-      case varEmpty:
-      case varNull: return wire::Value::null();
-      case varSmallint:
-      case varInteger:
-      case varInt64: return wire::Value(static_cast<std::int32_t>(v.AsInt64()));
-      case varDouble: return wire::Value(v.AsFloat());
-      default: return wire::Value(UnicodeToUtf8(v.AsString()));
+    explicit RecordingServer(IAppServer& next) : next_(next) {}
+    TDataPacket GetRecords(const UnicodeString& provider, const UnicodeString& text,
+                           const TParams& params) override
+    {
+        Request r{UnicodeToUtf8(text), {}};
+        for (const TParam& p : params)
+            r.params.push_back({UnicodeToUtf8(p.Name), wire::FieldType::Unknown, toWire(p.Value())});
+        requests.push_back(std::move(r));
+        return next_.GetRecords(provider, text, params);
     }
-  }
-  IAppServer& next_;
+    using IAppServer::ApplyUpdates;
+    TApplyResult ApplyUpdates(const UnicodeString& provider, const TDeltaSource& delta,
+                              int maxErrors) override
+    {
+        return next_.ApplyUpdates(provider, delta, maxErrors);
+    }
+
+    std::vector<Request> requests;
+
+private:
+    static wire::Value toWire(const Variant& v)
+    {
+        switch (v.Type() & varTypeMask) {
+        case varEmpty:
+        case varNull: return wire::Value::null();
+        case varSmallint:
+        case varInteger:
+        case varInt64: return wire::Value(static_cast<std::int32_t>(v.AsInt64()));
+        case varDouble: return wire::Value(v.AsFloat());
+        default: return wire::Value(UnicodeToUtf8(v.AsString()));
+        }
+    }
+    IAppServer& next_;
 };
 
 // The texts and values of one pass over the rows, as the module sent them.
-std::vector<RecordingServer::Request> recordOnePass() {
-  RecordingServer recorder(*FrmVexlora->DCOMCnction);
-  std::vector<std::pair<SClientDataSet*, UnicodeString>> names;
-  for (int i = 0; i < DtmVexlora->ComponentCount(); ++i) {
-    auto* ds = dynamic_cast<SClientDataSet*>(DtmVexlora->Components(i));
-    if (!ds || ds == DtmVexlora->QryVexlora) continue;
-    names.emplace_back(ds, ds->RemoteServerPath);
-    ds->RemoteServerPath.clear();
-    ds->SetRemoteServer(&recorder);
-  }
-  SClientDataSet& rows = *DtmVexlora->QryVexlora;
-  rows.First();
-  while (rows.RecNo() < kRows) rows.Next();
-  for (auto& [ds, path] : names) ds->RemoteServerPath = path;
-  return std::move(recorder.requests);
+std::vector<RecordingServer::Request> recordOnePass()
+{
+    RecordingServer recorder(*FrmVexlora->DCOMCnction);
+    std::vector<std::pair<SClientDataSet*, UnicodeString>> names;
+    for (int i = 0; i < DtmVexlora->ComponentCount(); ++i) {
+        auto* ds = dynamic_cast<SClientDataSet*>(DtmVexlora->Components(i));
+        if (!ds || ds == DtmVexlora->QryVexlora) continue;
+        names.emplace_back(ds, ds->RemoteServerPath);
+        ds->RemoteServerPath.clear();
+        ds->SetRemoteServer(&recorder);
+    }
+    SClientDataSet& rows = *DtmVexlora->QryVexlora;
+    rows.First();
+    while (rows.RecNo() < kRows) rows.Next();
+    for (auto& [ds, path] : names) ds->RemoteServerPath = path;
+    return std::move(recorder.requests);
 }
 
 struct Fixture {
-  bench::DemoDatabase database{kRowsSql};
-  ServerProcess server{ServerProcess::ExistingDatabase{database.path()}};
-  std::unique_ptr<Module> module;
-  std::vector<RecordingServer::Request> requests;
-  bench::LoopbackPeer peer;
+    bench::DemoDatabase database{kRowsSql};
+    ServerProcess server{ServerProcess::ExistingDatabase{database.path()}};
+    std::unique_ptr<Module> module;
+    std::vector<RecordingServer::Request> requests;
+    bench::LoopbackPeer peer;
 
-  Fixture() {
-    server.Start();
-    module = std::make_unique<Module>(server.Address());
-    requests = recordOnePass();
-  }
+    Fixture()
+    {
+        server.Start();
+        module = std::make_unique<Module>(server.Address());
+        requests = recordOnePass();
+    }
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
 }
 
-void BM_CalcRows(benchmark::State& state) {
-  Module& module = *fixture().module;
-  SClientDataSet& rows = *DtmVexlora->QryVexlora;
-  if (rows.RecordCount() != kRows) state.SkipWithError("the movements are not the bench's rows");
-  for (auto _ : state) {
-    const uint64_t before = module.requests();
-    rows.First();  // from the last row: every row of the pass comes into view once
-    while (rows.RecNo() < kRows) rows.Next();
-    if (module.requests() - before != static_cast<uint64_t>(kRows) * kRequestsPerRow)
-      state.SkipWithError("a row did not make its seven requests");
-    if (DtmVexlora->QryVexloraDtfNmbNivel->AsString().empty())
-      state.SkipWithError("the level walk found no name");
-  }
+void BM_CalcRows(benchmark::State& state)
+{
+    Module& module = *fixture().module;
+    SClientDataSet& rows = *DtmVexlora->QryVexlora;
+    if (rows.RecordCount() != kRows) state.SkipWithError("the movements are not the bench's rows");
+    for (auto _ : state) {
+        const uint64_t before = module.requests();
+        rows.First();  // from the last row: every row of the pass comes into view once
+        while (rows.RecNo() < kRows) rows.Next();
+        if (module.requests() - before != static_cast<uint64_t>(kRows) * kRequestsPerRow)
+            state.SkipWithError("a row did not make its seven requests");
+        if (DtmVexlora->QryVexloraDtfNmbNivel->AsString().empty())
+            state.SkipWithError("the level walk found no name");
+    }
 }
 
 // Every recorded lookup on the server's own code for binding, every row stepped and read
 // (straight from the tables: the session's company views are the server's own work).
-void BM_LookupsInProcess(benchmark::State& state) {
-  const auto& requests = fixture().requests;
-  if (requests.size() != static_cast<std::size_t>(kRows) * kRequestsPerRow)
-    state.SkipWithError("the recorded pass did not make seven requests a row");
-  appserver::Database db(fixture().database.path(), false);
-  for (auto _ : state) {
-    for (const auto& r : requests) {
-      sqlite3_stmt* s = db.statement(r.text);
-      appserver::StatementUse use(s);
-      appserver::bindParams(s, r.params);
-      while (sqlite3_step(s) == SQLITE_ROW)
-        for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+void BM_LookupsInProcess(benchmark::State& state)
+{
+    const auto& requests = fixture().requests;
+    if (requests.size() != static_cast<std::size_t>(kRows) * kRequestsPerRow)
+        state.SkipWithError("the recorded pass did not make seven requests a row");
+    appserver::Database db(fixture().database.path(), false);
+    for (auto _ : state) {
+        for (const auto& r : requests) {
+            sqlite3_stmt* s = db.statement(r.text);
+            appserver::StatementUse use(s);
+            appserver::bindParams(s, r.params);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        }
     }
-  }
 }
 
 // One request and answer of a name lookup's sizes per row.
-void BM_RoundTripPerRow(benchmark::State& state) {
-  wire::Fd fd = fixture().peer.connect();
-  for (auto _ : state)
-    for (int r = 0; r < kRows; ++r) bench::LoopbackPeer::roundTrip(fd.get(), 250, 120);
+void BM_RoundTripPerRow(benchmark::State& state)
+{
+    wire::Fd fd = fixture().peer.connect();
+    for (auto _ : state)
+        for (int r = 0; r < kRows; ++r) bench::LoopbackPeer::roundTrip(fd.get(), 250, 120);
 }
 
 // Medians of several runs: one noisy stretch of a busy machine moves a mean, not them.
-BENCHMARK(BM_CalcRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LookupsInProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RoundTripPerRow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CalcRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupsInProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundTripPerRow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ApplicationScope application;
-  auto t = bench::RunBenchmarks(argc, argv);
-  // The module's forms go before the application object that owns them.
-  fixture().module.reset();
-  const double baseline = t["BM_LookupsInProcess"] + t["BM_RoundTripPerRow"];
-  if (t.count("BM_CalcRows") == 0 || t["BM_LookupsInProcess"] <= 0 || t["BM_RoundTripPerRow"] <= 0) {
-    std::cerr << "calcrow: a benchmark did not run\n";
-    return 1;
-  }
-  std::fprintf(stderr, "calcrow: %.0f ms for the rows; lookups in process %.0f ms + a round trip a row %.0f ms\n",
-               t["BM_CalcRows"], t["BM_LookupsInProcess"], t["BM_RoundTripPerRow"]);
-  std::printf("ratio calcrow %.2f goal <= %.0f\n", t["BM_CalcRows"] / baseline, kGoal);
-  fixture().server.Stop();
-  return 0;
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ApplicationScope application;
+    auto t = bench::RunBenchmarks(argc, argv);
+    // The module's forms go before the application object that owns them.
+    fixture().module.reset();
+    const double baseline = t["BM_LookupsInProcess"] + t["BM_RoundTripPerRow"];
+    if (t.count("BM_CalcRows") == 0 || t["BM_LookupsInProcess"] <= 0 || t["BM_RoundTripPerRow"] <= 0) {
+        std::cerr << "calcrow: a benchmark did not run\n";
+        return 1;
+    }
+    std::fprintf(
+        stderr,
+        "calcrow: %.0f ms for the rows; lookups in process %.0f ms + a round trip a row %.0f ms\n",
+        t["BM_CalcRows"], t["BM_LookupsInProcess"], t["BM_RoundTripPerRow"]);
+    std::printf("ratio calcrow %.2f goal <= %.0f\n", t["BM_CalcRows"] / baseline, kGoal);
+    fixture().server.Stop();
+    return 0;
 }

@@ -4,11 +4,11 @@
 // so the ratio stays near one however many records there are. Then the scroll bar dragged
 // to the middle and to the end, each move painted.
 
-#include "server_process.h"
 #include "bench_support.h"
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
 #include "module_load.h"
+#include "server_process.h"
 #include "vcl/application.h"
 
 #include <QImage>
@@ -111,7 +111,8 @@ void BM_ScrollBarDrags(benchmark::State& state)
         paint();
         bar->setValue(bar->maximum());
         paint();
-        if (movements().RecNo() != kRows) state.SkipWithError("the scroll bar did not reach the last record");
+        if (movements().RecNo() != kRows)
+            state.SkipWithError("the scroll bar did not reach the last record");
         bar->setValue(0);
     }
 }
@@ -127,9 +128,21 @@ void BM_OpenAlone(benchmark::State& state)
     FrmVexlora->dtsFrm->SetDataSet(&movements());
 }
 
-BENCHMARK(BM_FirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ScrollBarDrags)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollBarDrags)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -143,7 +156,8 @@ int main(int argc, char** argv)
         std::cerr << "firstscreen: a benchmark did not run\n";
         return 1;
     }
-    std::fprintf(stderr, "firstscreen: %.0f ms painted, %.0f ms opened alone; two scroll-bar drags %.1f ms\n",
+    std::fprintf(stderr,
+                 "firstscreen: %.0f ms painted, %.0f ms opened alone; two scroll-bar drags %.1f ms\n",
                  t["BM_FirstScreen"], t["BM_OpenAlone"], t["BM_ScrollBarDrags"]);
     std::printf("ratio firstscreen %.2f goal <= %.1f\n", t["BM_FirstScreen"] / t["BM_OpenAlone"],
                 kGoal);

@@ -5,10 +5,10 @@
 // stretch of the machine weighs on all of them alike. Then sixteen clients at once against
 // sixteen loopback ping-pongs at once.
 
-#include "server_process.h"
 #include "bench_dataset.h"
 #include "bench_support.h"
 #include "db/fields.h"
+#include "server_process.h"
 
 #include <algorithm>
 #include <atomic>
@@ -162,13 +162,21 @@ void BM_ConcurrentClients(benchmark::State& state)
                                  });
         gLoopbackRate += perSecond([&] { return f.peer.connect(); },
                                    [&](wire::Fd& fd) {
-                                       bench::LoopbackPeer::roundTrip(fd.get(), f.requestSize, f.answerSize);
+                                       bench::LoopbackPeer::roundTrip(fd.get(), f.requestSize,
+                                                                      f.answerSize);
                                    });
     }
 }
 
-BENCHMARK(BM_LookupInterleaved)->Unit(benchmark::kMicrosecond)->Iterations(4000)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ConcurrentClients)->Unit(benchmark::kMillisecond)->Iterations(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupInterleaved)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(4000)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConcurrentClients)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -180,10 +188,14 @@ int main(int argc, char** argv)
         return 1;
     }
     std::sort(gRatios.begin(), gRatios.end());
-    auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / gLookups; };
-    std::fprintf(stderr, "lookup: %.1f us through the dataset; %.1f us in process + %.1f us ping-pong\n",
+    auto micros = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / gLookups;
+    };
+    std::fprintf(stderr,
+                 "lookup: %.1f us through the dataset; %.1f us in process + %.1f us ping-pong\n",
                  micros(gThroughDataset), micros(gInProcess), micros(gLoopback));
-    std::fprintf(stderr, "lookupconc: %.0f lookups/s through the server, %.0f ping-pongs/s, %d clients\n",
+    std::fprintf(stderr,
+                 "lookupconc: %.0f lookups/s through the server, %.0f ping-pongs/s, %d clients\n",
                  gServerRate / 3, gLoopbackRate / 3, kClients);
     std::printf("ratio lookup %.2f goal <= 1.3\n", gRatios[gRatios.size() / 2]);
     std::printf("ratio lookupconc %.2f goal >= 0.5\n", gServerRate / gLoopbackRate);

@@ -4,18 +4,17 @@
 // answer's bytes over loopback to another process. And the memory a fresh process takes to
 // open 300,000 of them, against the rows' own data.
 
-#include "server_process.h"
 #include "bench_dataset.h"
 #include "bench_support.h"
-#include "rtl/sysutils.h"
-#include "tramec/sdcom_connection.h"
 #include "db/client_dataset.h"
+#include "rtl/sysutils.h"
+#include "server_process.h"
+#include "tramec/sdcom_connection.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <iostream>
+#include <sqlite3.h>
 
 namespace {
 
@@ -23,7 +22,6 @@ constexpr int kRows = 1000000;
 constexpr int kMemoryRows = 300000;
 const std::string& kQuery = bench::kCompanyNineQuery;
 const std::string kMemoryQuery = kQuery + " LIMIT " + std::to_string(kMemoryRows);
-
 
 struct Fixture {
     bench::DemoDatabase database{bench::CompanyNineMovementsSql(kRows)};
@@ -70,8 +68,14 @@ std::size_t stepRows(sqlite3_stmt* s, std::size_t& rows)
         ++rows;
         for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) {
             switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER: bytes += 2; benchmark::DoNotOptimize(sqlite3_column_int(s, c)); break;
-            case SQLITE_FLOAT: bytes += 8; benchmark::DoNotOptimize(sqlite3_column_double(s, c)); break;
+            case SQLITE_INTEGER:
+                bytes += 2;
+                benchmark::DoNotOptimize(sqlite3_column_int(s, c));
+                break;
+            case SQLITE_FLOAT:
+                bytes += 8;
+                benchmark::DoNotOptimize(sqlite3_column_double(s, c));
+                break;
             case SQLITE_TEXT:
                 benchmark::DoNotOptimize(sqlite3_column_text(s, c));
                 bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
@@ -105,9 +109,21 @@ void BM_LoopbackTransfer(benchmark::State& state)
     for (auto _ : state) bench::LoopbackPeer::roundTrip(fd.get(), 64, bytes);
 }
 
-BENCHMARK(BM_OpenThroughServer)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StepInProcess)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoopbackTransfer)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenThroughServer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StepInProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoopbackTransfer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // In a fresh process: the growth of its peak memory while it opens the rows.
 int openMemoryChild(const std::string& address)
@@ -144,14 +160,16 @@ int main(int argc, char** argv)
     const double baseline = t["BM_StepInProcess"] + t["BM_LoopbackTransfer"];
     const double growth = bench::RunFreshProcess(argv[0], "--open-memory", fixture().server.Address());
     const double data = memoryRowsData();
-    if (open <= 0 || t["BM_StepInProcess"] <= 0 || t["BM_LoopbackTransfer"] <= 0 || growth <= 0 || data <= 0) {
+    if (open <= 0 || t["BM_StepInProcess"] <= 0 || t["BM_LoopbackTransfer"] <= 0 || growth <= 0 ||
+        data <= 0) {
         std::cerr << "open1m: a benchmark did not run\n";
         return 1;
     }
-    std::fprintf(stderr, "open1m: %.0f ms through the server; step %.0f ms + transfer of %.1f MB %.0f ms\n",
+    std::fprintf(stderr,
+                 "open1m: %.0f ms through the server; step %.0f ms + transfer of %.1f MB %.0f ms\n",
                  open, t["BM_StepInProcess"], fixture().answerBytes / 1e6, t["BM_LoopbackTransfer"]);
-    std::fprintf(stderr, "openmem: %.1f MB of peak growth for %.1f MB of data in %d rows\n", growth / 1e6,
-                 data / 1e6, kMemoryRows);
+    std::fprintf(stderr, "openmem: %.1f MB of peak growth for %.1f MB of data in %d rows\n",
+                 growth / 1e6, data / 1e6, kMemoryRows);
     std::printf("ratio open1m %.2f goal <= 1.5\n", open / baseline);
     std::printf("ratio openmem %.2f goal <= 2\n", growth / data);
     fixture().server.Stop();

@@ -1,10 +1,10 @@
 #include "host/host_frame.h"
 
-#include <QCloseEvent>
-#include <QResizeEvent>
-
 #include "dll/entry_points.h"
 #include "vcl/application.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
 
 namespace {
 
@@ -28,14 +28,13 @@ THostFrame::~THostFrame()
     UnloadModule();
 }
 
-void THostFrame::LoadModule(const std::string& name, const std::string& searchPath,
-                            const TSignIn& s)
+void THostFrame::LoadModule(const std::string& name, const std::string& searchPath, const TSignIn& s)
 {
     auto module = dll::Module::Load(name, searchPath);
     auto load = requireProc<dll::LoadModuleW*>(module, "ZOpLoadDllW");
     module_ = std::move(module);
-    window_ = load(s.TaskHandle, s.Protocol.c_str(), s.Alias.c_str(), s.Server.c_str(),
-                   s.User.c_str(), s.Password.c_str(), s.Company.c_str(), s.Parameters.c_str(),
+    window_ = load(s.TaskHandle, s.Protocol.c_str(), s.Alias.c_str(), s.Server.c_str(), s.User.c_str(),
+                   s.Password.c_str(), s.Company.c_str(), s.Parameters.c_str(),
                    s.ClientVersionAndDate.c_str());
     QWidget* window = vcl::WidgetFromHandle(window_);
     if (!window) throw dll::EModuleError(u"El módulo no devolvió una ventana válida");

@@ -1,6 +1,13 @@
 // pruvia-host: the suite's host. Takes the sign-in values from its options, the password from
 // PRUVIA_PASSWORD (then removed from its environment) or a sign-in dialog (never from the
 // command line), loads the module and shows its window in its frame.
+#include "host/host_frame.h"
+#include "host/secret_variable.h"
+#include "vcl/application.h"
+#include "vcl/desktop.h"
+#include "vcl/program_launcher.h"
+#include "vcl/qt_text.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
@@ -8,13 +15,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-
-#include "host/host_frame.h"
-#include "host/secret_variable.h"
-#include "vcl/application.h"
-#include "vcl/desktop.h"
-#include "vcl/program_launcher.h"
-#include "vcl/qt_text.h"
 
 namespace {
 
@@ -46,11 +46,15 @@ Options parseOptions(const QApplication& app)
     auto user = opt("user", "Usuario", "");
     auto company = opt("company", "Empresa", "1");
     auto params = opt("params", "Cadena de parámetros", "");
-    auto version = opt("client-version", "Versión y fecha del cliente (versión;fecha)", "26.0;2026-01-01");
+    auto version = opt("client-version", "Versión y fecha del cliente (versión;fecha)",
+                       "26.0;2026-01-01");
     auto title = opt("title", "Título de los mensajes", "Pruvia");
-    auto snapshot = opt("snapshot", "Archivo PNG donde guardar la imagen de la ventana al mostrarse", "");
-    auto fingerprint = opt("fingerprint", "Huella del certificado del servidor (obligatoria fuera del loopback)", "");
-    auto programs = opt("programs", "Carpeta de los programas relacionados (por omisión, la del anfitrión)", "");
+    auto snapshot = opt("snapshot", "Archivo PNG donde guardar la imagen de la ventana al mostrarse",
+                        "");
+    auto fingerprint = opt("fingerprint",
+                           "Huella del certificado del servidor (obligatoria fuera del loopback)", "");
+    auto programs = opt("programs",
+                        "Carpeta de los programas relacionados (por omisión, la del anfitrión)", "");
     p.process(app);
 
     Options o;

@@ -50,8 +50,7 @@ AnsiString trimmed(const AnsiString& text, Trimming trimming)
 
 // A column without a value (no row matched, too) gives the empty name; the target cuts the
 // text to its own size.
-void copyName(TStringField& target, const TStringField& column,
-              Trimming trimming = Trimming::None)
+void copyName(TStringField& target, const TStringField& column, Trimming trimming = Trimming::None)
 {
     if (column.IsNull()) return target.SetAsAnsiString({});
     target.SetAsAnsiString(trimmed(column.AsAnsiString(), trimming));
@@ -216,8 +215,7 @@ AnsiString TDtmVexlora::levelValueName(int32_t level, int32_t code)
 
 void TDtmVexlora::calcThirdParty()
 {
-    if (QryVexloraNIT_TERC->IsNull())
-        return setEmpty({QryVexloraDtfNmbTerce, QryVexloraDtfApeTerce});
+    if (QryVexloraNIT_TERC->IsNull()) return setEmpty({QryVexloraDtfNmbTerce, QryVexloraDtfApeTerce});
     reopenWith(*QryGnTerce, Variant(QryVexloraNIT_TERC->AsFloat()));
     copyName(*QryVexloraDtfNmbTerce, *QryGnTercenom_terc, Trimming::Right);
     copyName(*QryVexloraDtfApeTerce, *QryGnTerceape_terc, Trimming::Left);

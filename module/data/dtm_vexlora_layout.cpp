@@ -119,8 +119,8 @@ void TDtmVexlora::layoutMovements()
     QryVexloraDtfNmbNivel = calcField(this, q, u"DtfNmbNivel", 40, u"Nombre Nivel");
     QryVexloraDtfNmbTerce = calcField(this, q, u"DtfNmbTerce", 25, u"Nombre Tercero");
     QryVexloraDtfApeTerce = calcField(this, q, u"DtfApeTerce", 25, u"Apellido Tercero");
-    QryVexloraDtfNmbTipCcos =
-        calcField(this, q, u"DtfNmbTipCcos", 40, u"Descripción Tipo Centro de Costos");
+    QryVexloraDtfNmbTipCcos = calcField(this, q, u"DtfNmbTipCcos", 40,
+                                        u"Descripción Tipo Centro de Costos");
 
     QryVexlora->OnNewRecord = [this](TDataSet& ds) { QryVexloraNewRecord(ds); };
     QryVexlora->AfterEdit = [this](TDataSet& ds) { QryVexloraAfterEdit(ds); };
@@ -150,9 +150,9 @@ void TDtmVexlora::layoutNameDataSets()
     QryNmConcenom_conc = makeField<TStringField>(this, QryNmConce, u"nom_conc", 40);
 
     QryNmBePro = makeDataSet(this, u"QryNmBePro", u"DtsPNmBePro");
-    addLines(QryNmBePro, {u"select cod_prov, nom_prov, ind_prov", u"from nm_bepro",
-                          u"where cod_empr = :codempr", u"  and cod_prov = :codprov",
-                          u"  and ind_prov = :indprov"});
+    addLines(QryNmBePro,
+             {u"select cod_prov, nom_prov, ind_prov", u"from nm_bepro", u"where cod_empr = :codempr",
+              u"  and cod_prov = :codprov", u"  and ind_prov = :indprov"});
     QryNmBePro->Params.CreateParam(ftSmallint, u"codempr", ptInput);
     QryNmBePro->Params.CreateParam(ftSmallint, u"codprov", ptInput);
     QryNmBePro->Params.CreateParam(ftString, u"indprov", ptInput);
@@ -161,9 +161,9 @@ void TDtmVexlora::layoutNameDataSets()
     QryNmBeProind_prov = makeField<TStringField>(this, QryNmBePro, u"ind_prov", 1);
 
     QryNmEntid = makeDataSet(this, u"QryNmEntid", u"DtsPNmEntid");
-    addLines(QryNmEntid, {u"select cod_enti, nom_enti", u"from nm_entid",
-                          u"where cod_empr = :codempr", u"  and cod_enti = :codenti",
-                          u"  and tip_enti = :tipenti", u"  and cod_sucu = 0"});
+    addLines(QryNmEntid,
+             {u"select cod_enti, nom_enti", u"from nm_entid", u"where cod_empr = :codempr",
+              u"  and cod_enti = :codenti", u"  and tip_enti = :tipenti", u"  and cod_sucu = 0"});
     QryNmEntid->Params.CreateParam(ftSmallint, u"codempr", ptInput);
     QryNmEntid->Params.CreateParam(ftSmallint, u"codenti", ptInput);
     QryNmEntid->Params.CreateParam(ftString, u"tipenti", ptInput);
@@ -187,8 +187,8 @@ void TDtmVexlora::layoutNameDataSets()
     QryGnCCostnom_ccos = makeField<TStringField>(this, QryGnCCost, u"nom_ccos", 90);
 
     QryNmUnest = makeDataSet(this, u"QryNmUnest", u"DtsPNmUnest");
-    addLines(QryNmUnest, {u"select cod_unes, nom_unes", u"from nm_unest",
-                          u"where cod_empr = :codempr", u"  and cod_unes = :codunes"});
+    addLines(QryNmUnest, {u"select cod_unes, nom_unes", u"from nm_unest", u"where cod_empr = :codempr",
+                          u"  and cod_unes = :codunes"});
     QryNmUnest->Params.CreateParam(ftSmallint, u"codempr", ptInput);
     QryNmUnest->Params.CreateParam(ftSmallint, u"codunes", ptInput);
     QryNmUnestcod_unes = makeField<TSmallintField>(this, QryNmUnest, u"cod_unes");
@@ -229,9 +229,9 @@ void TDtmVexlora::layoutLevelDataSets()
     QryNmParICTIP_NIVE = makeField<TStringField>(this, p, u"TIP_NIVE", 1);
 
     QryGnNivel = makeDataSet(this, u"QryGnNivel", u"DtsPGnNivel");
-    addLines(QryGnNivel, {u"select cod_arbo, ide_arbo, num_nive, cod_nive, nom_nive",
-                          u"from gn_nivel", u"where cod_empr = :CODEMPR",
-                          u"  and cod_arbo = :CODARBO", u"  and ide_arbo = :IDEARBO"});
+    addLines(QryGnNivel, {u"select cod_arbo, ide_arbo, num_nive, cod_nive, nom_nive", u"from gn_nivel",
+                          u"where cod_empr = :CODEMPR", u"  and cod_arbo = :CODARBO",
+                          u"  and ide_arbo = :IDEARBO"});
     QryGnNivel->Params.CreateParam(ftSmallint, u"CODEMPR", ptInput);
     QryGnNivel->Params.CreateParam(ftSmallint, u"CODARBO", ptInput);
     QryGnNivel->Params.CreateParam(ftString, u"IDEARBO", ptInput);
@@ -266,8 +266,8 @@ void TDtmVexlora::layoutContracts()
              {u"select b.cod_carg, c.nom_carg, c.cod_nive", u"from",
               u"  bi_emple a, nm_contr b, bi_cargo c", u"where", u"  a.cod_empr=b.cod_empr and",
               u"  a.cod_empl=b.cod_empl and", u"  b.cod_empr=c.cod_empr and",
-              u"  b.cod_carg=c.cod_carg and", u"  b.ind_acti <> 'I' and",
-              u"  a.cod_empr=:codempr and", u"  a.cod_empl=:codempl",
+              u"  b.cod_carg=c.cod_carg and", u"  b.ind_acti <> 'I' and", u"  a.cod_empr=:codempr and",
+              u"  a.cod_empl=:codempl",
               // With several active contracts the latest one gives the position.
               u"order by b.num_cont desc"});
     QryNmContr->Params.CreateParam(ftSmallint, u"codempr", ptInput);
@@ -281,8 +281,8 @@ void TDtmVexlora::layoutContracts()
 void TDtmVexlora::layoutLastDataSets()
 {
     QryGnTipcc = makeDataSet(this, u"QryGnTipcc", u"DtsPGnTipcc");
-    addLines(QryGnTipcc, {u"select nom_tipo", u"from gn_tipcc",
-                          u"where (cod_empr = :P_COD_EMPR) and", u"(cod_tipo = :P_COD_TIPO)"});
+    addLines(QryGnTipcc, {u"select nom_tipo", u"from gn_tipcc", u"where (cod_empr = :P_COD_EMPR) and",
+                          u"(cod_tipo = :P_COD_TIPO)"});
     QryGnTipcc->Params.CreateParam(ftSmallint, u"P_COD_EMPR", ptInput);
     QryGnTipcc->Params.CreateParam(ftSmallint, u"P_COD_TIPO", ptInput);
     QryGnTipccnom_tipo = makeField<TStringField>(this, QryGnTipcc, u"nom_tipo", 40);

@@ -39,19 +39,27 @@ void pageHeader(ReportBand& band)
     picture.HighQuality = false;
     picture.Transparent = false;
 
-    text(band, {u"QryGnEmpreNOM_EMPR", u"[QryGnEmpre.\"NOM_EMPR\"]", 151.1812, 11.33859, 489.5436, 34.89765}, 13, true)
+    text(band,
+         {u"QryGnEmpreNOM_EMPR", u"[QryGnEmpre.\"NOM_EMPR\"]", 151.1812, 11.33859, 489.5436, 34.89765},
+         13, true)
         .Stretch = StretchMode::MaxHeight;
-    text(band, {u"QryGnEmpreNIT_EMPR", u"NIT: [QryGnEmpre.\"NIT_EMPR\"]", 415.7483, 48.23624, 188.9765, 15.11812}, 11, true)
+    text(band,
+         {u"QryGnEmpreNIT_EMPR", u"NIT: [QryGnEmpre.\"NIT_EMPR\"]", 415.7483, 48.23624, 188.9765,
+          15.11812},
+         11, true)
         .Shift = ShiftMode::WhenOverlapped;
-    for (const Text& t : {Text{u"Memo1", u"Nómina - Movimiento Contable Detallado", 151.1812, 63.23624, 453.5436, 15.11812},
-                          Text{u"Memo2", u"Reporte Movimiento Contable Detallado", 151.1812, 78.35436, 453.5436, 15.11812}}) {
+    for (const Text& t : {Text{u"Memo1", u"Nómina - Movimiento Contable Detallado", 151.1812, 63.23624,
+                               453.5436, 15.11812},
+                          Text{u"Memo2", u"Reporte Movimiento Contable Detallado", 151.1812, 78.35436,
+                               453.5436, 15.11812}}) {
         ReportObject& o = text(band, t, 11, true);
         o.Stretch = StretchMode::MaxHeight;
         o.Shift = ShiftMode::WhenOverlapped;
     }
-    for (const Text& t : {Text{u"SysMemo1", u"Página: [PAGE#]", 642.5201, 30.23624, 98.26778, 15.11811024},
-                          Text{u"SysMemo2", u"Fecha: [DATE]", 642.5201, 45.35436, 98.26778, 15.11811024},
-                          Text{u"SysMemo3", u"Hora: [TIME]", 642.5201, 60.47248, 98.26778, 15.11811024}})
+    for (const Text& t :
+         {Text{u"SysMemo1", u"Página: [PAGE#]", 642.5201, 30.23624, 98.26778, 15.11811024},
+          Text{u"SysMemo2", u"Fecha: [DATE]", 642.5201, 45.35436, 98.26778, 15.11811024},
+          Text{u"SysMemo3", u"Hora: [TIME]", 642.5201, 60.47248, 98.26778, 15.11811024}})
         text(band, t, 8, true).VerticalAlign = VAlign::Center;
 
     band.Add(u"Line1", ObjectKind::Line, 0, 104, 740, 0).LineWidth = 2;
@@ -61,10 +69,12 @@ void pageHeader(ReportBand& band)
 
 void pageFooter(ReportBand& band)
 {
-    text(band, {u"Memo3", u"Pruvia: [gStNomProg]", 0, 0, 151.1812, 15.11812}, 11, false).Align = HAlign::Right;
+    text(band, {u"Memo3", u"Pruvia: [gStNomProg]", 0, 0, 151.1812, 15.11812}, 11, false).Align =
+        HAlign::Right;
     text(band, {u"Memo4", u"Usuario: [gStCodUsua]", 226.7718, 0, 188.9765, 15.11812}, 11, false);
     text(band, {u"Memo5", u"Gestión de Recursos Humanos", 415.7483, 0, 188.9765, 15.11812}, 11, false);
-    text(band, {u"Memo6", u"Pruvia Nómina", 604.7248, 0, 136.06308, 15.11812}, 11, false).Font.Italic = true;
+    text(band, {u"Memo6", u"Pruvia Nómina", 604.7248, 0, 136.06308, 15.11812}, 11, false).Font.Italic =
+        true;
 }
 
 void masterData(ReportBand& band)
@@ -73,15 +83,24 @@ void masterData(ReportBand& band)
     band.OnBeforePrint = u"MasterData1OnBeforePrint";
     // Nine rows: a caption in bold over its value.
     const Text captions[] = {
-        {u"Memo7", u"Fecha Proceso", 0, 0, 100, 16},       {u"Memo8", u"Tipo Proceso", 100, 0, 124, 16},
-        {u"Memo10", u"Valor", 224, 0, 144, 16},            {u"Memo11", u"Naturaleza", 368, 0, 124, 16},
-        {u"Memo13", u"Tipo de Nómina", 492, 0, 156, 16},   {u"Memo15", u"Tipo de Registro", 648, 0, 92, 16},
-        {u"Memo17", u"Identificación", 0, 32, 100, 16},    {u"Memo18", u"Nombres y Apellidos", 100, 32, 640, 16},
-        {u"Memo19", u"Cargo", 0, 64, 100, 16},             {u"Memo20", u"Nivel", 492, 64, 248, 16},
-        {u"Memo21", u"Concepto", 0, 96, 492, 16},          {u"Memo22", u"Tipo", 492, 96, 248, 16},
-        {u"Memo23", u"Cuenta Contable", 0, 128, 740, 16},  {u"Memo24", u"Centro de Costos", 0, 160, 492, 16},
-        {u"Memo25", u"Tipo", 492, 160, 248, 16},           {u"Memo26", u"Unidad de Negocio", 0, 192, 740, 16},
-        {u"Memo27", u"Nivel", 0, 224, 740, 16},            {u"Memo28", u"Tercero", 0, 256, 740, 16},
+        {u"Memo7", u"Fecha Proceso", 0, 0, 100, 16},
+        {u"Memo8", u"Tipo Proceso", 100, 0, 124, 16},
+        {u"Memo10", u"Valor", 224, 0, 144, 16},
+        {u"Memo11", u"Naturaleza", 368, 0, 124, 16},
+        {u"Memo13", u"Tipo de Nómina", 492, 0, 156, 16},
+        {u"Memo15", u"Tipo de Registro", 648, 0, 92, 16},
+        {u"Memo17", u"Identificación", 0, 32, 100, 16},
+        {u"Memo18", u"Nombres y Apellidos", 100, 32, 640, 16},
+        {u"Memo19", u"Cargo", 0, 64, 100, 16},
+        {u"Memo20", u"Nivel", 492, 64, 248, 16},
+        {u"Memo21", u"Concepto", 0, 96, 492, 16},
+        {u"Memo22", u"Tipo", 492, 96, 248, 16},
+        {u"Memo23", u"Cuenta Contable", 0, 128, 740, 16},
+        {u"Memo24", u"Centro de Costos", 0, 160, 492, 16},
+        {u"Memo25", u"Tipo", 492, 160, 248, 16},
+        {u"Memo26", u"Unidad de Negocio", 0, 192, 740, 16},
+        {u"Memo27", u"Nivel", 0, 224, 740, 16},
+        {u"Memo28", u"Tercero", 0, 256, 740, 16},
     };
     const Text values[] = {
         {u"QryVexloraFEC_PROC", u"[QryVexlora.\"FEC_PROC\"]", 0, 16, 100, 16},
@@ -91,25 +110,33 @@ void masterData(ReportBand& band)
         {u"Memo14", u"", 492, 16, 156, 16},
         {u"Memo16", u"", 648, 16, 92, 16},
         {u"QryVexloraCOD_EMPL", u"[QryVexlora.\"COD_EMPL\"]", 0, 48, 100, 16},
-        {u"QryVexloraDtfNmbEmple", u"[QryVexlora.\"DtfNmbEmple\"] [QryVexlora.\"DtfApeEmple\"]", 100, 48, 640, 16},
+        {u"QryVexloraDtfNmbEmple", u"[QryVexlora.\"DtfNmbEmple\"] [QryVexlora.\"DtfApeEmple\"]", 100,
+         48, 640, 16},
         {u"QryVexloraCOD_CARG", u"[QryVexlora.\"COD_CARG\"] [QryVexlora.\"NOM_CARG\"]", 0, 80, 492, 16},
         {u"QryVexloraNIV_CARG", u"[QryVexlora.\"NIV_CARG\"]", 492, 80, 248, 16},
-        {u"QryVexloraCOD_CONC", u"[QryVexlora.\"COD_CONC\"] [QryVexlora.\"DtfNmbConce\"]", 0, 112, 492, 16},
+        {u"QryVexloraCOD_CONC", u"[QryVexlora.\"COD_CONC\"] [QryVexlora.\"DtfNmbConce\"]", 0, 112, 492,
+         16},
         {u"QryVexloraTIP_CONC", u"[QryVexlora.\"TIP_CONC\"]", 492, 112, 248, 16},
-        {u"QryVexloraCOD_CUEN", u"[QryVexlora.\"COD_CUEN\"] [QryVexlora.\"DtfNmbCuenta\"]", 0, 144, 740, 16},
-        {u"QryVexloraCOD_CCOS", u"[QryVexlora.\"COD_CCOS\"] [QryVexlora.\"DtfNmbCCos\"]", 0, 176, 492, 16},
+        {u"QryVexloraCOD_CUEN", u"[QryVexlora.\"COD_CUEN\"] [QryVexlora.\"DtfNmbCuenta\"]", 0, 144, 740,
+         16},
+        {u"QryVexloraCOD_CCOS", u"[QryVexlora.\"COD_CCOS\"] [QryVexlora.\"DtfNmbCCos\"]", 0, 176, 492,
+         16},
         {u"QryVexloraDtfNmbTipCcos", u"[QryVexlora.\"DtfNmbTipCcos\"]", 492, 176, 248, 16},
-        {u"QryVexloraCOD_UNES", u"[QryVexlora.\"COD_UNES\"] [QryVexlora.\"DtfNmbUnida\"]", 0, 208, 740, 16},
-        {u"QryVexloraCOD_NIVE", u"[QryVexlora.\"COD_NIVE\"] [QryVexlora.\"DtfNmbNivel\"]", 0, 240, 740, 16},
+        {u"QryVexloraCOD_UNES", u"[QryVexlora.\"COD_UNES\"] [QryVexlora.\"DtfNmbUnida\"]", 0, 208, 740,
+         16},
+        {u"QryVexloraCOD_NIVE", u"[QryVexlora.\"COD_NIVE\"] [QryVexlora.\"DtfNmbNivel\"]", 0, 240, 740,
+         16},
         {u"QryVexloraNIT_TERC",
-         u"[QryVexlora.\"NIT_TERC\"] [QryVexlora.\"DtfNmbTerce\"] [QryVexlora.\"DtfApeTerce\"]", 0, 272, 740, 16},
+         u"[QryVexlora.\"NIT_TERC\"] [QryVexlora.\"DtfNmbTerce\"] [QryVexlora.\"DtfApeTerce\"]", 0, 272,
+         740, 16},
     };
     // Captions and values in the order the template lists them: each row's caption first.
     for (size_t i = 0; i < std::size(captions); ++i) {
         text(band, captions[i], 11, true);
         ReportObject& value = text(band, values[i], 11, false);
         const std::u16string_view name = value.Name;
-        for (const char16_t* field : {u"FEC_PROC", u"COD_EMPL", u"NIV_CARG", u"TIP_CONC", u"DtfNmbTipCcos"})
+        for (const char16_t* field :
+             {u"FEC_PROC", u"COD_EMPL", u"NIV_CARG", u"TIP_CONC", u"DtfNmbTipCcos"})
             if (name == UnicodeString(u"QryVexlora") + field) bindField(value, field);
         if (name == u"QryVexloraVAL_TRAN") value.DisplayFormat = u"%2.2n";
     }
@@ -134,11 +161,14 @@ void TDtmVexlora::layoutListing()
     TBandReport& r = *frxRVexlora;
     r.Version = u"5.6.1";
     r.ScriptLanguage = u"PascalScript";
-    r.PreviewButtons = {u"pbPrint", u"pbLoad",  u"pbSave",      u"pbExport", u"pbZoom",     u"pbFind",
-                        u"pbOutline", u"pbPageSetup", u"pbTools", u"pbEdit", u"pbNavigator", u"pbExportQuick"};
+    r.PreviewButtons = {u"pbPrint", u"pbLoad", u"pbSave",      u"pbExport",
+                        u"pbZoom",  u"pbFind", u"pbOutline",   u"pbPageSetup",
+                        u"pbTools", u"pbEdit", u"pbNavigator", u"pbExportQuick"};
     r.PreviewZoom = 1.0;
     r.PrinterName = u"Por defecto";
-    r.OnGetValue = [this](const UnicodeString& varName, Variant& value) { frxRVexloraGetValue(varName, value); };
+    r.OnGetValue = [this](const UnicodeString& varName, Variant& value) {
+        frxRVexloraGetValue(varName, value);
+    };
     r.AddDataSet(frxDBQryGnEmpre);
     r.AddDataSet(frxDBQryVexlora);
     r.Variables = {{u" Globales", u"gStCodUsua", u""},

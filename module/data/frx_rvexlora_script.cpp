@@ -26,13 +26,21 @@ void MasterData1OnBeforePrint(reporting::TBandReport& report, reporting::ReportB
     reporting::ReportObject& tipRegi = report.Object(u"Memo16");
     for (auto* memo : {&tipProc, &naturaleza, &tipNomi, &tipRegi}) memo->Text.clear();
 
-    if (auto* t = textOf(field(u"TIP_APLI"), {{u"N", u"Nómina"}, {u"A", u"Aportes Parafiscales"},
-                                               {u"P", u"Provisiones"}, {u"S", u"Seguridad Social"}}))
+    if (auto* t = textOf(field(u"TIP_APLI"), {{u"N", u"Nómina"},
+                                              {u"A", u"Aportes Parafiscales"},
+                                              {u"P", u"Provisiones"},
+                                              {u"S", u"Seguridad Social"}}))
         tipProc.Text = t;
     naturaleza.Text = field(u"NAT_TRAN") == u"D" ? u"Débito" : u"Crédito";
-    if (auto* t = textOf(field(u"TIP_NOMI"),
-                         {{u"N", u"Nómina"}, {u"A", u"Adicional"}, {u"E", u"Extranómina"}, {u"D", u"Definitiva"},
-                          {u"C", u"Cesantías"}, {u"V", u"Vacaciones"}, {u"P", u"Prima"}, {u"X", u"Prima Extralegal"}}))
+    if (auto* t = textOf(field(u"TIP_NOMI"), {{u"N", u"Nómina"},
+                                              {u"A", u"Adicional"},
+                                              {u"E", u"Extranómina"},
+                                              {u"D", u"Definitiva"},
+                                              {u"C", u"Cesantías"},
+                                              {u"V", u"Vacaciones"},
+                                              {u"P", u"Prima"},
+                                              {u"X", u"Prima Extralegal"}}))
         tipNomi.Text = t;
-    if (auto* t = textOf(field(u"TIP_REGI"), {{u"P", u"Partida"}, {u"C", u"Contrapartida"}})) tipRegi.Text = t;
+    if (auto* t = textOf(field(u"TIP_REGI"), {{u"P", u"Partida"}, {u"C", u"Contrapartida"}}))
+        tipRegi.Text = t;
 }

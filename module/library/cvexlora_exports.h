@@ -29,8 +29,8 @@ CVEXLORA_HWND ZOpLoadDll(int32_t unused, BSTR protocol, BSTR alias, BSTR server,
 
 /* Ordinal 7. The host's task handle, then null-terminated texts; null is an empty text. */
 CVEXLORA_HWND ZOpLoadDllW(int32_t taskHandle, PCWSTR16 protocol, PCWSTR16 alias, PCWSTR16 server,
-                          PCWSTR16 user, PCWSTR16 password, PCWSTR16 company,
-                          PCWSTR16 parameters, PCWSTR16 versionAndDate);
+                          PCWSTR16 user, PCWSTR16 password, PCWSTR16 company, PCWSTR16 parameters,
+                          PCWSTR16 versionAndDate);
 
 /* Ordinal 11. The last call into the module. */
 void ZOpUnLoadDll(void);
@@ -56,9 +56,9 @@ void CambiarTamanoW(PCWSTR16 width, PCWSTR16 height);
 #ifdef __cplusplus
 }
 
-#include <type_traits>
-
 #include "dll/entry_points.h"
+
+#include <type_traits>
 
 /* A declaration that drifts from the types the host calls through stops the build. */
 static_assert(std::is_same_v<decltype(ZOpLoadDll), dll::LoadModule>);

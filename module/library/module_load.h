@@ -1,11 +1,11 @@
 // Loading and unloading the module: what both load exports and the unload export do.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 #include "rtl/ustring.h"
 #include "vcl/handles.h"
+
+#include <cstdint>
+#include <optional>
 
 class TfrmFormaMaestro;
 

@@ -51,13 +51,13 @@ bool AbrirLupa(TZPField& Field)
 {
     Captura->FBoAbrir = Field.Tag == 0;
     gCampoLupa = &Field;
-    return EjecutarCaptura(Field.Conexion(), Field.DataSet(), Field.SQL, Field.Variables,
-                           Field.Destino, Field.Valores, Field.Titulos, Field.Titulo);
+    return EjecutarCaptura(Field.Conexion(), Field.DataSet(), Field.SQL, Field.Variables, Field.Destino,
+                           Field.Valores, Field.Titulos, Field.Titulo);
 }
 
 bool EjecutarCaptura(IAppServer* Conexion, TDataSet* DataSet, const TStringList& SQL,
-                     const TStringList& Variables, const TStringList& Destino,
-                     TStringList& Valores, const TStringList& Titulos, const UnicodeString& Titulo)
+                     const TStringList& Variables, const TStringList& Destino, TStringList& Valores,
+                     const TStringList& Titulos, const UnicodeString& Titulo)
 {
     TCaptura& c = *Captura;
     gBoDobleClic = false;
@@ -78,8 +78,8 @@ bool EjecutarCaptura(IAppServer* Conexion, TDataSet* DataSet, const TStringList&
 }
 
 void TCaptura::prepareRun(IAppServer* conexion, TDataSet* dataSet, const TStringList& sql,
-                               const TStringList& variables, const TStringList& destino,
-                               const UnicodeString& titulo)
+                          const TStringList& variables, const TStringList& destino,
+                          const UnicodeString& titulo)
 {
     FVariables.Clear();
     FValores.Clear();
@@ -171,7 +171,8 @@ bool TCaptura::aceptarLinea(int index)
     if (!FDataSet) return true;
 
     // A destination list shorter than the sources counts as an empty line there.
-    UnicodeString destino = index < FDestino.Count() ? normalizedName(FDestino[index]) : UnicodeString();
+    UnicodeString destino = index < FDestino.Count() ? normalizedName(FDestino[index])
+                                                     : UnicodeString();
     if (index < FDestino.Count()) FDestino[index] = destino;
     if (destino.empty()) {
         ShowMessage(LineaVacia(u"DESTINO", numero));

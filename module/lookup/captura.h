@@ -62,8 +62,8 @@ private:
 
     void loadLayout();
     void prepareRun(IAppServer* conexion, TDataSet* dataSet, const TStringList& sql,
-                         const TStringList& variables, const TStringList& destino,
-                         const UnicodeString& titulo);
+                    const TStringList& variables, const TStringList& destino,
+                    const UnicodeString& titulo);
     bool aceptarLinea(int index);
     bool tieneColumna(const UnicodeString& nombre) const;
     void asignarLookUpValue();
@@ -81,8 +81,8 @@ private:
 bool AbrirLupa(TZPField& Field);
 // One lookup run on Captura; AbrirLupa sets FBoAbrir and gCampoLupa for it first.
 bool EjecutarCaptura(IAppServer* Conexion, TDataSet* DataSet, const TStringList& SQL,
-                     const TStringList& Variables, const TStringList& Destino,
-                     TStringList& Valores, const TStringList& Titulos, const UnicodeString& Titulo);
+                     const TStringList& Variables, const TStringList& Destino, TStringList& Valores,
+                     const TStringList& Titulos, const UnicodeString& Titulo);
 
 extern TCaptura* Captura;
 // The button of the current (or last) run; not owned.

@@ -1,6 +1,5 @@
 // The lookup dialog's layout, as its form resource gives it.
 #include "captura.h"
-
 #include "tramec/glyphs.h"
 #include "vcl/layout.h"
 
@@ -71,13 +70,12 @@ void TCaptura::loadLayout()
 
     Panel2 = MakeControl<TPanel>(this, this, u"Panel2", {565, 50, 145, 148});
     Panel2->SetBevelOuter(TBevelCut::bvLowered);
-    BitBtnAceptar = MakeButton(this, Panel2, u"BitBtnAceptar", 13, u"Aceptar",
-                         tramec::TGlyph::Aceptar, 0);
+    BitBtnAceptar = MakeButton(this, Panel2, u"BitBtnAceptar", 13, u"Aceptar", tramec::TGlyph::Aceptar,
+                               0);
     BitBtnAceptar->SetDefault(true);
     BitBtnAceptar->SetModalResult(mrOk);
     BitBtnAceptar->OnClick = [this](TComponent* s) { BitBtnAceptarClick(s); };
-    BitBtn2 = MakeButton(this, Panel2, u"BitBtn2", 44, u"Cancelar",
-                         tramec::TGlyph::Cancelar, 1);
+    BitBtn2 = MakeButton(this, Panel2, u"BitBtn2", 44, u"Cancelar", tramec::TGlyph::Cancelar, 1);
     BitBtn2->SetCancel(true);
     BitBtn2->SetModalResult(mrCancel);
     ZSDBQbe1 = MakeControl<TZSDBQbe>(this, Panel2, u"ZSDBQbe1", {26, 76, 92, 29});
@@ -87,8 +85,7 @@ void TCaptura::loadLayout()
     ZSDBQbe1->PermiteFiltro = false;
     ZSDBQbe1->Refrescar = true;
     ZSDBQbe1->SQLUpperCase = true;
-    BitBtn3 = MakeButton(this, Panel2, u"BitBtn3", 107, u"Ayuda",
-                         tramec::TGlyph::Ayuda, 2);
+    BitBtn3 = MakeButton(this, Panel2, u"BitBtn3", 107, u"Ayuda", tramec::TGlyph::Ayuda, 2);
 
     sistemas = MakeControl<TPanel>(this, this, u"sistemas", {565, 199, 145, 117});
     sistemas->SetBevelOuter(TBevelCut::bvLowered);

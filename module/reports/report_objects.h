@@ -14,7 +14,8 @@ inline reporting::ReportObject& Item(reporting::ReportBand& band, const char16_t
                                      reporting::ReportFont font,
                                      reporting::HAlign align = reporting::HAlign::Left)
 {
-    reporting::ReportObject& o = band.Add(name, reporting::ObjectKind::Text, p.Left, p.Top, p.Width, p.Height);
+    reporting::ReportObject& o = band.Add(name, reporting::ObjectKind::Text, p.Left, p.Top, p.Width,
+                                          p.Height);
     o.Font = std::move(font);
     o.Align = align;
     o.AutoSize = true;
@@ -24,8 +25,8 @@ inline reporting::ReportObject& Item(reporting::ReportBand& band, const char16_t
 }
 
 // A caption printed as it stands: never read as an expression.
-inline reporting::ReportObject& Label(reporting::ReportBand& band, const char16_t* name, const char16_t* caption,
-                                      Place p, reporting::ReportFont font,
+inline reporting::ReportObject& Label(reporting::ReportBand& band, const char16_t* name,
+                                      const char16_t* caption, Place p, reporting::ReportFont font,
                                       reporting::HAlign align = reporting::HAlign::Left)
 {
     reporting::ReportObject& o = Item(band, name, p, std::move(font), align);
@@ -35,8 +36,9 @@ inline reporting::ReportObject& Label(reporting::ReportBand& band, const char16_
 }
 
 // A field's display text; with no dataset it prints nothing.
-inline reporting::ReportObject& DataText(reporting::ReportBand& band, const char16_t* name, const char16_t* dataSet,
-                                         const char16_t* field, Place p, reporting::ReportFont font,
+inline reporting::ReportObject& DataText(reporting::ReportBand& band, const char16_t* name,
+                                         const char16_t* dataSet, const char16_t* field, Place p,
+                                         reporting::ReportFont font,
                                          reporting::HAlign align = reporting::HAlign::Left)
 {
     reporting::ReportObject& o = Item(band, name, p, std::move(font), align);
@@ -46,16 +48,19 @@ inline reporting::ReportObject& DataText(reporting::ReportBand& band, const char
 }
 
 inline reporting::ReportObject& SystemData(reporting::ReportBand& band, const char16_t* name,
-                                           const char16_t* expression, Place p, reporting::ReportFont font)
+                                           const char16_t* expression, Place p,
+                                           reporting::ReportFont font)
 {
     reporting::ReportObject& o = Item(band, name, p, std::move(font));
     o.Text = expression;
     return o;
 }
 
-inline reporting::ReportObject& HorizontalLine(reporting::ReportBand& band, const char16_t* name, Place p, double pen)
+inline reporting::ReportObject& HorizontalLine(reporting::ReportBand& band, const char16_t* name,
+                                               Place p, double pen)
 {
-    reporting::ReportObject& o = band.Add(name, reporting::ObjectKind::Shape, p.Left, p.Top, p.Width, p.Height);
+    reporting::ReportObject& o = band.Add(name, reporting::ObjectKind::Shape, p.Left, p.Top, p.Width,
+                                          p.Height);
     o.LineWidth = pen;
     return o;
 }

@@ -5,6 +5,8 @@ TRptReporteMaestro::TRptReporteMaestro(TComponent* owner) : TForm(owner)
     loadLayout();
 }
 
-void TRptReporteMaestro::FormCreate(TComponent*) {}
+void TRptReporteMaestro::FormCreate(TComponent*)
+{}
 
-void TRptReporteMaestro::QCKReporteBeforePrint(reporting::TBandReport&, bool&) {}
+void TRptReporteMaestro::QCKReporteBeforePrint(reporting::TBandReport&, bool&)
+{}

@@ -60,7 +60,8 @@ void TRptReporteMaestro::loadLayout()
 void TRptReporteMaestro::layoutComponents()
 {
     QryEmpresa = MakeClientDataSet(this, u"QryEmpresa", u"DtsPEmpresa", nullptr);
-    QryEmpresa->SQL.Add(u" SELECT NOM_EMPR, NIT_EMPR, BMP_REPO  FROM GN_EMPRE  WHERE COD_EMPR = :CODEMPR ");
+    QryEmpresa->SQL.Add(
+        u" SELECT NOM_EMPR, NIT_EMPR, BMP_REPO  FROM GN_EMPRE  WHERE COD_EMPR = :CODEMPR ");
     QryEmpresa->Params.CreateParam(ftUnknown, u"CODEMPR", ptUnknown);
     QryEmpresa->Company = 0;
     QryEmpresa->SAuditFields = true;
@@ -126,7 +127,8 @@ void TRptReporteMaestro::layoutDetail()
 
 void TRptReporteMaestro::layoutSummaryAndFooter()
 {
-    Label(*SmmBndResumen, u"QRLblRegistros", u"Número de Registros de Detalle:", {430, 5, 189, 17}, kArial13);
+    Label(*SmmBndResumen, u"QRLblRegistros", u"Número de Registros de Detalle:", {430, 5, 189, 17},
+          kArial13);
     SystemData(*SmmBndResumen, u"QRSysDatRegistros", u"[DETAILCOUNT]", {628, 5, 78, 17}, kArial13);
 
     ReportBand& f = *PageFooterBand1;

@@ -35,7 +35,9 @@ void TRptVexlora::loadLayout()
     DetailBand1->DataSetName = u"QryVexlora";
     DetailBand1->Height = 300;
     QCKReporte->Object(u"QRLblDescripcion").Left = 83;
-    ColumnHeaderBand1->BeforePrint = [this](ReportBand& b, bool& print) { ColumnHeaderBand1BeforePrint(b, print); };
+    ColumnHeaderBand1->BeforePrint = [this](ReportBand& b, bool& print) {
+        ColumnHeaderBand1BeforePrint(b, print);
+    };
     DetailBand1->BeforePrint = [this](ReportBand& b, bool& print) { DetailBand1BeforePrint(b, print); };
 
     ReportBand& b = *DetailBand1;

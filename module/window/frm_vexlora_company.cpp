@@ -1,9 +1,8 @@
 // What the window keeps per company: the imputation parameters, the level fields, the level
 // tree and its names, the information-help links and the company record.
-#include "frm_vexlora.h"
-
 #include "basilon/dtm_gn_libre.h"
 #include "dtm_vexlora.h"
+#include "frm_vexlora.h"
 #include "rtl/exceptions.h"
 #include "vcl/application.h"
 

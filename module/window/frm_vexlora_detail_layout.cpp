@@ -89,19 +89,55 @@ const LabelRow kLabels[] = {
 };
 
 const RadioRow kRadios[] = {
-    {&TFrmVexlora::DBRGTIP_APLI, u"DBRGTIP_APLI", u"TIP_APLI", 127, 3, 546, 33, 1, 4,
+    {&TFrmVexlora::DBRGTIP_APLI,
+     u"DBRGTIP_APLI",
+     u"TIP_APLI",
+     127,
+     3,
+     546,
+     33,
+     1,
+     4,
      u"  Tipo Proceso  ",
      {u"Nómina", u"Aportes Parafiscales", u"Provisiones", u"Seguridad Social"},
      {u"N", u"A", u"P", u"S"}},
-    {&TFrmVexlora::DBRGNAT_TRAN, u"DBRGNAT_TRAN", u"NAT_TRAN", 543, 121, 121, 57, 22, 1,
-     u"  Naturaleza  ", {u"Debito", u"Credito"}, {u"D", u"C"}},
-    {&TFrmVexlora::DBRGTIP_NOMI, u"DBRGTIP_NOMI", u"TIP_NOMI", 543, 180, 121, 151, 23, 1,
+    {&TFrmVexlora::DBRGNAT_TRAN,
+     u"DBRGNAT_TRAN",
+     u"NAT_TRAN",
+     543,
+     121,
+     121,
+     57,
+     22,
+     1,
+     u"  Naturaleza  ",
+     {u"Debito", u"Credito"},
+     {u"D", u"C"}},
+    {&TFrmVexlora::DBRGTIP_NOMI,
+     u"DBRGTIP_NOMI",
+     u"TIP_NOMI",
+     543,
+     180,
+     121,
+     151,
+     23,
+     1,
      u"  Tipo de Nómina  ",
-     {u"Nómina", u"Adicional", u"Extranómina", u"Definitiva", u"Cesantías", u"Vacaciones",
-      u"Prima", u"Prima Extralegal"},
+     {u"Nómina", u"Adicional", u"Extranómina", u"Definitiva", u"Cesantías", u"Vacaciones", u"Prima",
+      u"Prima Extralegal"},
      {u"N", u"A", u"E", u"D", u"C", u"V", u"P", u"X"}},
-    {&TFrmVexlora::DBRGTIP_REGI, u"DBRGTIP_REGI", u"TIP_REGI", 543, 334, 121, 63, 24, 1,
-     u"  Tipo de Registro  ", {u"Partida", u"Contrapartida"}, {u"P", u"C"}},
+    {&TFrmVexlora::DBRGTIP_REGI,
+     u"DBRGTIP_REGI",
+     u"TIP_REGI",
+     543,
+     334,
+     121,
+     63,
+     24,
+     1,
+     u"  Tipo de Registro  ",
+     {u"Partida", u"Contrapartida"},
+     {u"P", u"C"}},
 };
 
 }  // namespace
@@ -122,7 +158,8 @@ void TFrmVexlora::loadDetailLayout()
         this->*r.Member = label;
     }
     for (const auto& r : kRadios) {
-        auto* group = MakeControl<TDBRadioGroup>(this, ScBFrm, r.Name, {r.Left, r.Top, r.Width, r.Height});
+        auto* group = MakeControl<TDBRadioGroup>(this, ScBFrm, r.Name,
+                                                 {r.Left, r.Top, r.Width, r.Height});
         group->SetCaption(r.Caption);
         group->SetColumns(r.Columns);
         for (const char16_t* item : r.Items) group->Items().Add(item);

@@ -1,9 +1,8 @@
 // Information help: the labels of the detail view lead to the related programs of the suite,
 // whose paths the application server gives for the programs' module keys.
-#include "frm_vexlora.h"
-
 #include "basilon/globals.h"
 #include "dtm_vexlora.h"
+#include "frm_vexlora.h"
 #include "rtl/string_list.h"
 #include "rtl/variant.h"
 
@@ -13,8 +12,8 @@ namespace {
 UnicodeString moduleKeyText(const char16_t* conceptKey)
 {
     UnicodeString text;
-    for (const char16_t* key : {u"ZBiEmple", conceptKey, u"ZNmctaco", u"ZGnCcost", u"ZNmUnest",
-                                u"ZGnNivel", u"ZGnTerce"})
+    for (const char16_t* key :
+         {u"ZBiEmple", conceptKey, u"ZNmctaco", u"ZGnCcost", u"ZNmUnest", u"ZGnNivel", u"ZGnTerce"})
         text += (text.empty() ? u"\"" : u",\"") + UnicodeString(key) + u"\"";
     return text;
 }
@@ -54,17 +53,15 @@ void TFrmVexlora::asignarRutas(Variant moduleKeys)
     Variant userType = Variant::OleStr(gStTipoUsuario);
     Variant userCode = Variant::OleStr(gStCodiUsua);
     Variant answer;
-    const UnicodeString signIn =
-        gStCodiUsua + u" " + gStPassUsua + u" " + gStCodiEmpr + gStTipoUsuario;
+    const UnicodeString signIn = gStCodiUsua + u" " + gStPassUsua + u" " + gStCodiEmpr + gStTipoUsuario;
     std::vector<TDispArg> args = {TDispArg::ByRef(moduleKeys),
-                                  TDispArg::ByValue(Variant::OleStr(signIn)),
-                                  TDispArg::ByRef(userType), TDispArg::ByRef(userCode),
-                                  TDispArg::ByRef(answer)};
+                                  TDispArg::ByValue(Variant::OleStr(signIn)), TDispArg::ByRef(userType),
+                                  TDispArg::ByRef(userCode), TDispArg::ByRef(answer)};
     DCOMCnction->Invoke(u"BuscarPathProgramaArreglo", args);
     gStTipoUsuario = userType.AsString();
     gStCodiUsua = userCode.AsString();
-    ZInfoAyuda1->AsignarEventosMouseDown(
-        {Label2, Label6, Label9, Label11, Label13, Label17, Label19}, pathArray(answer));
+    ZInfoAyuda1->AsignarEventosMouseDown({Label2, Label6, Label9, Label11, Label13, Label17, Label19},
+                                         pathArray(answer));
 }
 
 void TFrmVexlora::crearLlavesFijas()

@@ -33,31 +33,31 @@ void setFixedQuery(TZPField& button, std::initializer_list<UnicodeString> lines)
 void TFrmVexlora::ZPFldCOD_EMPLClick(TComponent*)
 {
     setFixedQuery(*ZPFldCOD_EMPL, {u"select cod_empl, nom_empl, ape_empl, cod_inte from bi_emple",
-                                  u"where cod_empr = " + companyCode()});
+                                   u"where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldCOD_CUENClick(TComponent*)
 {
     setFixedQuery(*ZPFldCOD_CUEN, {u"select cod_cuen, nom_cuen, nat_cuen", u"from nm_ctaco",
-                                  u"where cod_empr = " + companyCode()});
+                                   u"where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldCOD_CCOSClick(TComponent*)
 {
     setFixedQuery(*ZPFldCOD_CCOS, {u" select cod_ccos, nom_ccos, cod_tipo ", u" from gn_ccost ",
-                                  u" where cod_empr = " + companyCode()});
+                                   u" where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldCOD_UNESClick(TComponent*)
 {
-    setFixedQuery(*ZPFldCOD_UNES, {u"select cod_unes, nom_unes from nm_unest",
-                                  u"where cod_empr = " + companyCode()});
+    setFixedQuery(*ZPFldCOD_UNES,
+                  {u"select cod_unes, nom_unes from nm_unest", u"where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldNIT_TERCClick(TComponent*)
 {
     setFixedQuery(*ZPFldNIT_TERC, {u"select cod_terc, nom_terc, ape_terc from gn_terce",
-                                  u"where cod_empr = " + companyCode()});
+                                   u"where cod_empr = " + companyCode()});
 }
 
 void TFrmVexlora::ZPFldCOD_CONCClick(TComponent*)
@@ -69,7 +69,8 @@ void TFrmVexlora::ZPFldCOD_CONCClick(TComponent*)
     b.Destino.Clear();
     const TStringField& tipo = *DtmVexlora->QryVexloraTIP_APLI;
     if (tipo.AsString() == u"N") {
-        fillLines(b.SQL, {u"select cod_conc, nom_conc from nm_conce", u"where cod_empr = " + companyCode()});
+        fillLines(b.SQL,
+                  {u"select cod_conc, nom_conc from nm_conce", u"where cod_empr = " + companyCode()});
         fillLines(b.Destino, {u"COD_CONC"});
         b.Titulo = u"Lista de Conceptos de Nómina";
         fillLines(b.Titulos, {u"Código", u"Nombre"});
@@ -78,18 +79,20 @@ void TFrmVexlora::ZPFldCOD_CONCClick(TComponent*)
     } else if (tipo.AsString() == u"A" || tipo.AsString() == u"P") {
         // Only "A" or "P" reaches the indicator literal.
         const UnicodeString indicador = tipo.AsString();
-        fillLines(b.SQL, {u"select cod_prov, nom_prov from nm_bepro", u"where cod_empr = " + companyCode(),
-                       u"  and ind_prov = '" + indicador + u"'"});
+        fillLines(b.SQL,
+                  {u"select cod_prov, nom_prov from nm_bepro", u"where cod_empr = " + companyCode(),
+                   u"  and ind_prov = '" + indicador + u"'"});
         fillLines(b.Destino, {u"COD_CONC"});
-        b.Titulo = indicador == u"A" ? u"Lista de Aportes Parafiscales" : u"Lista de Conceptos de Provision";
+        b.Titulo = indicador == u"A" ? u"Lista de Aportes Parafiscales"
+                                     : u"Lista de Conceptos de Provision";
         fillLines(b.Titulos, {u"Código", u"Nombre"});
         fillLines(b.Variables, {u"cod_prov"});
         AbrirLupa(b);
     } else if (tipo.AsString() == u"S") {
         fillLines(b.SQL, {u"select tip_enti, cod_enti, nom_enti from nm_entid",
-                       u"where cod_empr = " + companyCode(), u"  and cod_sucu = 0",
-                       u"  and tip_enti in ('EPS',", u"                   'AFP',",
-                       u"                   'ARP')"});
+                          u"where cod_empr = " + companyCode(), u"  and cod_sucu = 0",
+                          u"  and tip_enti in ('EPS',", u"                   'AFP',",
+                          u"                   'ARP')"});
         fillLines(b.Destino, {u"COD_CONC", u"TIP_CONC"});
         b.Titulo = u"Lista de Entidades de Seguridad Social";
         fillLines(b.Titulos, {u"Tipo", u"Código", u"Nombre"});
@@ -113,12 +116,12 @@ void TFrmVexlora::ZPFldCOD_NIVEClick(TComponent*)
     b.Variables.Add(columna);
     const UnicodeString nivel = d.QryNmParICNUM_NIVE->AsString();
     fillLines(b.SQL, {u"select a.cod_nive, b.nom_nive, a.rmt_aniv", u"from gn_anive a, gn_nivel b",
-                   u"where a.cod_empr = " + companyCode(),
-                   u"  and a.cod_arbo = " + d.QryNmParICCOD_ARBO->AsString(),
-                   u"  and a.ide_arbo = " + SqlQuoted(d.QryNmParICIDE_ARBO->AsString()),
-                   u"  and a.num_nive = " + nivel, u"  and a.cod_empr = b.cod_empr",
-                   u"  and a.cod_arbo = b.cod_arbo", u"  and a.ide_arbo = b.ide_arbo",
-                   u"  and a.num_nive = b.num_nive", u"  and a.cod_nive = b.cod_nive"});
+                      u"where a.cod_empr = " + companyCode(),
+                      u"  and a.cod_arbo = " + d.QryNmParICCOD_ARBO->AsString(),
+                      u"  and a.ide_arbo = " + SqlQuoted(d.QryNmParICIDE_ARBO->AsString()),
+                      u"  and a.num_nive = " + nivel, u"  and a.cod_empr = b.cod_empr",
+                      u"  and a.cod_arbo = b.cod_arbo", u"  and a.ide_arbo = b.ide_arbo",
+                      u"  and a.num_nive = b.num_nive", u"  and a.cod_nive = b.cod_nive"});
     b.Titulo = u"Lista de Nivel " + nivel;
     AbrirLupa(b);
 }

@@ -2,8 +2,6 @@
 // in as DEMO: what the load and the master form leave in place.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "basilon/dtm_gn_libre.h"
 #include "basilon/globals.h"
 #include "dtm_vexlora.h"
@@ -12,6 +10,8 @@
 #include "server_process.h"
 #include "vcl/application.h"
 #include "wire/protocol.h"
+
+#include <gtest/gtest.h>
 
 class DataModuleTest : public ::testing::Test {
 protected:

@@ -1,8 +1,7 @@
 #include "data_fixture.h"
+#include "rtl/exceptions.h"
 
 #include <vector>
-
-#include "rtl/exceptions.h"
 
 namespace {
 
@@ -24,10 +23,10 @@ std::vector<UnicodeString> column(SClientDataSet& ds, const char16_t* name)
 
 TEST_F(AuxiliaryDataSets, TheDataSetsStandInTheirCreationOrderAroundTheContractsQuery)
 {
-    const char16_t* const order[] = {
-        u"QryVexlora", u"QryBiEmple", u"QryNmConce", u"QryNmBePro", u"QryNmEntid",
-        u"QryNmCtaco", u"QryGnCCost", u"QryNmUnest", u"QryGnTerce", u"QryNmParIC",
-        u"QryGnNivel", u"QryGnAnive", u"QryNmContr", u"QryGnTipcc", u"QryGnEmpre"};
+    const char16_t* const order[] = {u"QryVexlora", u"QryBiEmple", u"QryNmConce", u"QryNmBePro",
+                                     u"QryNmEntid", u"QryNmCtaco", u"QryGnCCost", u"QryNmUnest",
+                                     u"QryGnTerce", u"QryNmParIC", u"QryGnNivel", u"QryGnAnive",
+                                     u"QryNmContr", u"QryGnTipcc", u"QryGnEmpre"};
     std::vector<UnicodeString> found;
     for (int i = 0; i < DtmVexlora->ComponentCount(); ++i)
         if (auto* ds = dynamic_cast<SClientDataSet*>(DtmVexlora->Components(i)))

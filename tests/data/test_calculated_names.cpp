@@ -1,10 +1,9 @@
 #include "data_fixture.h"
+#include "rtl/exceptions.h"
 
 #include <map>
 #include <optional>
 #include <string>
-
-#include "rtl/exceptions.h"
 
 namespace {
 
@@ -43,9 +42,8 @@ struct Codes {
 using Names = std::map<std::u16string, std::optional<std::u16string>>;
 
 const char16_t* const kCalculated[] = {
-    u"DtfNmbEmpresa", u"DtfNmbEmple",  u"DtfApeEmple", u"DtfCodInte",
-    u"DtfNmbConce",   u"DtfNmbCuenta", u"DtfNmbCCos",  u"DtfNmbUnida",
-    u"DtfNmbNivel",   u"DtfNmbTerce",  u"DtfApeTerce", u"DtfNmbTipCcos"};
+    u"DtfNmbEmpresa", u"DtfNmbEmple", u"DtfApeEmple", u"DtfCodInte",  u"DtfNmbConce", u"DtfNmbCuenta",
+    u"DtfNmbCCos",    u"DtfNmbUnida", u"DtfNmbNivel", u"DtfNmbTerce", u"DtfApeTerce", u"DtfNmbTipCcos"};
 
 class CalculatedNames : public DataModuleTest {
 protected:
@@ -106,7 +104,8 @@ protected:
             if (auto it = expected.find(name); it != expected.end()) want = it->second;
             TField& f = field(name);
             if (!want) {
-                EXPECT_TRUE(f.IsNull()) << UnicodeToUtf8(name) << " has " << UnicodeToUtf8(f.AsString());
+                EXPECT_TRUE(f.IsNull())
+                    << UnicodeToUtf8(name) << " has " << UnicodeToUtf8(f.AsString());
                 continue;
             }
             EXPECT_FALSE(f.IsNull()) << UnicodeToUtf8(name);
@@ -125,17 +124,29 @@ struct SectionCase {
 TEST_F(CalculatedNames, EachSectionGivesItsNameWithItsRequests)
 {
     const SectionCase cases[] = {
-        {"only the employee", {.empl = 1001},
-         {{u"DtfNmbEmple", u"ANA MARÍA"}, {u"DtfApeEmple", u"GÓMEZ RUIZ"}, {u"DtfCodInte", u"E001"}}, 1},
+        {"only the employee",
+         {.empl = 1001},
+         {{u"DtfNmbEmple", u"ANA MARÍA"}, {u"DtfApeEmple", u"GÓMEZ RUIZ"}, {u"DtfCodInte", u"E001"}},
+         1},
         {"no such employee", {.empl = 424242}, {}, 1},
         {"no employee", {}, {}, 0},
         {"blanks: first names keep the leading, surnames the trailing, the code both",
          {.empl = 1005},
-         {{u"DtfNmbEmple", u"  PEDRO"}, {u"DtfApeEmple", u"SUÁREZ  "}, {u"DtfCodInte", u" E005 "}}, 1},
+         {{u"DtfNmbEmple", u"  PEDRO"}, {u"DtfApeEmple", u"SUÁREZ  "}, {u"DtfCodInte", u" E005 "}},
+         1},
         {"payroll concept", {.apli = u"N", .conc = 2}, {{u"DtfNmbConce", u"Horas Extras Diurnas"}}, 1},
-        {"contribution", {.apli = u"A", .conc = 10}, {{u"DtfNmbConce", u"Caja de Compensación Familiar"}}, 1},
-        {"provision, same code", {.apli = u"P", .conc = 10}, {{u"DtfNmbConce", u"Provisión Cesantías"}}, 1},
-        {"entity", {.apli = u"S", .conc = 1, .tipConc = u"EPS"}, {{u"DtfNmbConce", u"EPS Salud Total"}}, 1},
+        {"contribution",
+         {.apli = u"A", .conc = 10},
+         {{u"DtfNmbConce", u"Caja de Compensación Familiar"}},
+         1},
+        {"provision, same code",
+         {.apli = u"P", .conc = 10},
+         {{u"DtfNmbConce", u"Provisión Cesantías"}},
+         1},
+        {"entity",
+         {.apli = u"S", .conc = 1, .tipConc = u"EPS"},
+         {{u"DtfNmbConce", u"EPS Salud Total"}},
+         1},
         {"entity without a type", {.apli = u"S", .conc = 1}, {}, 0},
         {"lower-case process type", {.apli = u"n", .conc = 1}, {}, 0},
         {"unknown process type", {.apli = u"X", .conc = 1}, {}, 0},
@@ -145,22 +156,46 @@ TEST_F(CalculatedNames, EachSectionGivesItsNameWithItsRequests)
         {"account without a match", {.cuen = u"999"}, {}, 1},
         {"cost centre", {.ccos = 300}, {{u"DtfNmbCCos", u"Producción"}}, 1},
         {"business unit", {.unes = 2}, {{u"DtfNmbUnida", u"Unidad Medellín"}}, 1},
-        {"third party", {.terc = 800456}, {{u"DtfNmbTerce", u"JUAN CAMILO"}, {u"DtfApeTerce", u"DÍAZ"}}, 1},
-        {"third party of 40 characters, cut to 25", {.terc = 700001},
-         {{u"DtfNmbTerce", u"NOMBRE DE CUARENTA CARACT"}, {u"DtfApeTerce", u"APELLIDO CON BLANCOS A LO"}}, 1},
-        {"third party of 30 characters and blanks", {.terc = 700002},
-         {{u"DtfNmbTerce", u"TREINTA CARACTERES Y LUEG"}}, 1},
-        {"third party with blanks", {.terc = 700003},
-         {{u"DtfNmbTerce", u"  JUAN"}, {u"DtfApeTerce", u"PÉREZ  "}}, 1},
+        {"third party",
+         {.terc = 800456},
+         {{u"DtfNmbTerce", u"JUAN CAMILO"}, {u"DtfApeTerce", u"DÍAZ"}},
+         1},
+        {"third party of 40 characters, cut to 25",
+         {.terc = 700001},
+         {{u"DtfNmbTerce", u"NOMBRE DE CUARENTA CARACT"},
+          {u"DtfApeTerce", u"APELLIDO CON BLANCOS A LO"}},
+         1},
+        {"third party of 30 characters and blanks",
+         {.terc = 700002},
+         {{u"DtfNmbTerce", u"TREINTA CARACTERES Y LUEG"}},
+         1},
+        {"third party with blanks",
+         {.terc = 700003},
+         {{u"DtfNmbTerce", u"  JUAN"}, {u"DtfApeTerce", u"PÉREZ  "}},
+         1},
         {"cost-centre type", {.tipCcos = 2}, {{u"DtfNmbTipCcos", u"Operativo"}}, 1},
         {"cost-centre type without a match", {.tipCcos = 9}, {}, 1},
         {"all seven codes",
-         {.empl = 1003, .apli = u"S", .conc = 2, .tipConc = u"AFP", .cuen = u"250505", .ccos = 100,
-          .unes = 1, .nive = 11, .terc = 900123, .tipCcos = 3},
-         {{u"DtfNmbEmple", u"LUISA FERNANDA"}, {u"DtfApeEmple", u"MARTÍNEZ"}, {u"DtfCodInte", u"E003"},
-          {u"DtfNmbConce", u"Fondo de Pensiones Porvenir"}, {u"DtfNmbCuenta", u"Salarios por Pagar"},
-          {u"DtfNmbCCos", u"Gerencia"}, {u"DtfNmbUnida", u"Unidad Bogotá"}, {u"DtfNmbNivel", u"Contabilidad"},
-          {u"DtfNmbTerce", u"ADMINISTRADORA DE FONDOS "}, {u"DtfApeTerce", u"PORVENIR"},
+         {.empl = 1003,
+          .apli = u"S",
+          .conc = 2,
+          .tipConc = u"AFP",
+          .cuen = u"250505",
+          .ccos = 100,
+          .unes = 1,
+          .nive = 11,
+          .terc = 900123,
+          .tipCcos = 3},
+         {{u"DtfNmbEmple", u"LUISA FERNANDA"},
+          {u"DtfApeEmple", u"MARTÍNEZ"},
+          {u"DtfCodInte", u"E003"},
+          {u"DtfNmbConce", u"Fondo de Pensiones Porvenir"},
+          {u"DtfNmbCuenta", u"Salarios por Pagar"},
+          {u"DtfNmbCCos", u"Gerencia"},
+          {u"DtfNmbUnida", u"Unidad Bogotá"},
+          {u"DtfNmbNivel", u"Contabilidad"},
+          {u"DtfNmbTerce", u"ADMINISTRADORA DE FONDOS "},
+          {u"DtfApeTerce", u"PORVENIR"},
           {u"DtfNmbTipCcos", u"Ventas"}},
          7},
     };
@@ -180,10 +215,15 @@ TEST_F(CalculatedNames, RowsReadFromTheServerShowTheirNames)
     const uint64_t before = requests();
     movements().Open();
     EXPECT_EQ(requests() - before, 7u);
-    expectNames({{u"DtfNmbEmple", u"ANA MARÍA"}, {u"DtfApeEmple", u"GÓMEZ RUIZ"}, {u"DtfCodInte", u"E001"},
-                 {u"DtfNmbConce", u"Salario Básico"}, {u"DtfNmbCuenta", u"Sueldos"},
-                 {u"DtfNmbCCos", u"Gerencia"}, {u"DtfNmbUnida", u"Unidad Bogotá"},
-                 {u"DtfNmbNivel", u"Administración"}, {u"DtfNmbTipCcos", u"Administrativo"}});
+    expectNames({{u"DtfNmbEmple", u"ANA MARÍA"},
+                 {u"DtfApeEmple", u"GÓMEZ RUIZ"},
+                 {u"DtfCodInte", u"E001"},
+                 {u"DtfNmbConce", u"Salario Básico"},
+                 {u"DtfNmbCuenta", u"Sueldos"},
+                 {u"DtfNmbCCos", u"Gerencia"},
+                 {u"DtfNmbUnida", u"Unidad Bogotá"},
+                 {u"DtfNmbNivel", u"Administración"},
+                 {u"DtfNmbTipCcos", u"Administrativo"}});
 
     // The fifth row of the demo, a social-security entry with its third party: all seven.
     movements().MoveBy(3);
@@ -260,8 +300,9 @@ TEST_F(CalculatedNames, BeforeAnyCompanyChangeTheCompanyAndLevelNamesAreEmpty)
                                DtmVexlora->QryGnEmpre})
         ds->Close();
     EXPECT_EQ(compute({.empl = 1001, .nive = 10}), 1u);
-    expectNames({{u"DtfNmbEmple", u"ANA MARÍA"}, {u"DtfApeEmple", u"GÓMEZ RUIZ"}, {u"DtfCodInte", u"E001"}},
-                u"");
+    expectNames(
+        {{u"DtfNmbEmple", u"ANA MARÍA"}, {u"DtfApeEmple", u"GÓMEZ RUIZ"}, {u"DtfCodInte", u"E001"}},
+        u"");
     movements().Cancel();
 }
 
@@ -283,8 +324,11 @@ TEST_F(CalculatedNames, AServerErrorEndsTheComputationAndReachesWhoeverMadeItCom
 
     server.Execute("ALTER TABLE NM_CTACO_FUERA RENAME TO NM_CTACO");
     EXPECT_EQ(compute({.empl = 1001, .cuen = u"510506", .ccos = 100}), 3u);
-    expectNames({{u"DtfNmbEmple", u"ANA MARÍA"}, {u"DtfApeEmple", u"GÓMEZ RUIZ"}, {u"DtfCodInte", u"E001"},
-                 {u"DtfNmbCuenta", u"Sueldos"}, {u"DtfNmbCCos", u"Gerencia"}});
+    expectNames({{u"DtfNmbEmple", u"ANA MARÍA"},
+                 {u"DtfApeEmple", u"GÓMEZ RUIZ"},
+                 {u"DtfCodInte", u"E001"},
+                 {u"DtfNmbCuenta", u"Sueldos"},
+                 {u"DtfNmbCCos", u"Gerencia"}});
     movements().Cancel();
     movements().Next();
     EXPECT_EQ(movements().RecNo(), 3);

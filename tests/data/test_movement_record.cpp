@@ -1,19 +1,18 @@
 #include "data_fixture.h"
-
-#include <cmath>
-
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+
+#include <cmath>
 
 namespace {
 
 using MovementRecord = DataModuleTest;
 
-const char16_t* const kStoredNames[] = {
-    u"ACT_USUA", u"ACT_HORA", u"ACT_ESTA", u"COD_EMPR", u"FEC_PROC", u"TIP_APLI",
-    u"COD_EMPL", u"COD_CONC", u"TIP_NOMI", u"TIP_CONC", u"COD_CUEN", u"COD_CCOS",
-    u"COD_UNES", u"COD_NIVE", u"NIT_TERC", u"VAL_TRAN", u"NAT_TRAN", u"OBS_ERVA",
-    u"TIP_REGI", u"COD_CARG", u"NOM_CARG", u"NIV_CARG", u"TIP_CCOS"};
+const char16_t* const kStoredNames[] = {u"ACT_USUA", u"ACT_HORA", u"ACT_ESTA", u"COD_EMPR", u"FEC_PROC",
+                                        u"TIP_APLI", u"COD_EMPL", u"COD_CONC", u"TIP_NOMI", u"TIP_CONC",
+                                        u"COD_CUEN", u"COD_CCOS", u"COD_UNES", u"COD_NIVE", u"NIT_TERC",
+                                        u"VAL_TRAN", u"NAT_TRAN", u"OBS_ERVA", u"TIP_REGI", u"COD_CARG",
+                                        u"NOM_CARG", u"NIV_CARG", u"TIP_CCOS"};
 
 // Opens the movements of company 1 (the demo has some) with the current one on a record.
 void openMovements(SClientDataSet& ds)
@@ -75,8 +74,8 @@ TEST_F(MovementRecord, PostingWithoutAKeyValueNamesItsLabel)
     struct {
         const char16_t* left;
         const char16_t* label;
-    } cases[] = {{u"FEC_PROC", u"Fecha Proceso"}, {u"COD_EMPL", u"Identificación"},
-                 {u"VAL_TRAN", u"Valor"}};
+    } cases[] = {
+        {u"FEC_PROC", u"Fecha Proceso"}, {u"COD_EMPL", u"Identificación"}, {u"VAL_TRAN", u"Valor"}};
     for (auto& c : cases) {
         movements().Insert();
         fillKey(*this, 1001, 1.25);
@@ -151,10 +150,10 @@ TEST_F(MovementRecord, TheEmployeeBringsThePositionOfTheActiveContract)
     openMovements(movements());
     movements().Insert();
     const PositionCase cases[] = {
-        {1001, u"GER01", u"Gerente General", u"01"},  // one active contract
-        {1002, u"", u"", u""},                        // only inactive ones
-        {1004, u"", u"", u""},                        // no contract
-        {424242, u"", u"", u""},                      // no such employee
+        {1001, u"GER01", u"Gerente General", u"01"},    // one active contract
+        {1002, u"", u"", u""},                          // only inactive ones
+        {1004, u"", u"", u""},                          // no contract
+        {424242, u"", u"", u""},                        // no such employee
         {1003, u"AUX01", u"Auxiliar Contable", u"03"},  // several active: the latest
     };
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 #include "fake_app_server.h"
 
-#include <algorithm>
-
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -14,7 +14,8 @@ int columnOf(const FakeAppServer::Table& table, const UnicodeString& name)
     throw EServerError(u"Columna desconocida " + name);
 }
 
-bool isKeyOf(const FakeAppServer::Table& table, const std::vector<Variant>& row, const TDeltaRow& change)
+bool isKeyOf(const FakeAppServer::Table& table, const std::vector<Variant>& row,
+             const TDeltaRow& change)
 {
     for (const TDeltaField& f : change.Fields) {
         if (!f.ProviderFlags.Contains(pfInKey)) continue;
@@ -55,7 +56,8 @@ void FakeAppServer::applyRow(Table& table, const TDeltaRow& change)
 {
     if (change.UpdateKind == ukInsert) {
         std::vector<Variant> row(table.columns.size(), Variant::Null());
-        for (const TDeltaField& f : change.Fields) row[static_cast<size_t>(columnOf(table, f.FieldName))] = f.NewValue;
+        for (const TDeltaField& f : change.Fields)
+            row[static_cast<size_t>(columnOf(table, f.FieldName))] = f.NewValue;
         table.rows.push_back(std::move(row));
         return;
     }
@@ -67,10 +69,12 @@ void FakeAppServer::applyRow(Table& table, const TDeltaRow& change)
         return;
     }
     for (const TDeltaField& f : change.Fields)
-        if (!f.NewValue.IsEmpty()) (*found)[static_cast<size_t>(columnOf(table, f.FieldName))] = f.NewValue;
+        if (!f.NewValue.IsEmpty())
+            (*found)[static_cast<size_t>(columnOf(table, f.FieldName))] = f.NewValue;
 }
 
-TApplyResult FakeAppServer::ApplyUpdates(const UnicodeString& providerName, const TDeltaSource& source, int)
+TApplyResult FakeAppServer::ApplyUpdates(const UnicodeString& providerName, const TDeltaSource& source,
+                                         int)
 {
     failIfTold();
     lastDelta = ReadDelta(source);

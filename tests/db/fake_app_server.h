@@ -3,11 +3,11 @@
 // can be told to refuse given changes or to fail outright.
 #pragma once
 
+#include "db/app_server.h"
+
 #include <map>
 #include <optional>
 #include <vector>
-
-#include "db/app_server.h"
 
 class FakeAppServer : public IAppServer {
 public:

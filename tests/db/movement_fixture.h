@@ -2,13 +2,12 @@
 // fields created by an owner, as a data module creates them.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "db/client_dataset.h"
 #include "db/fields.h"
 #include "fake_app_server.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 inline constexpr char16_t kProvider[] = u"DtsPMov";
 
@@ -16,9 +15,9 @@ inline FakeAppServer::Table movementTable()
 {
     TProviderFlags key{pfInUpdate, pfInWhere, pfInKey};
     FakeAppServer::Table t;
-    t.columns = {{u"COD_EMPR", ftSmallint, 0, key},   {u"FEC_PROC", ftDateTime, 0, key},
-                 {u"COD_EMPL", ftFloat, 0, key},      {u"TIP_APLI", ftFixedChar, 1},
-                 {u"COD_CONC", ftSmallint, 0},        {u"OBS_ERVA", ftFixedChar, 10},
+    t.columns = {{u"COD_EMPR", ftSmallint, 0, key}, {u"FEC_PROC", ftDateTime, 0, key},
+                 {u"COD_EMPL", ftFloat, 0, key},    {u"TIP_APLI", ftFixedChar, 1},
+                 {u"COD_CONC", ftSmallint, 0},      {u"OBS_ERVA", ftFixedChar, 10},
                  {u"VAL_TRAN", ftFloat, 0, key}};
     TDateTime day(45000.0);
     t.rows = {

@@ -1,10 +1,10 @@
 // The dataset's behaviour that callers rely on: events in order, Modified and CheckBrowseMode,
 // required fields, Locate, field lookup, field lists and parameters, data links.
-#include <string>
-
 #include "db/data_source.h"
 #include "movement_fixture.h"
 #include "rtl/exceptions.h"
+
+#include <string>
 
 namespace {
 
@@ -30,14 +30,15 @@ public:
             TDataSet::TDataSetNotifyEvent* event;
             const char* name;
         };
-        for (Named n : {Named{&ds->BeforeOpen, "BeforeOpen"}, Named{&ds->AfterOpen, "AfterOpen"},
-                        Named{&ds->BeforeClose, "BeforeClose"}, Named{&ds->AfterClose, "AfterClose"},
-                        Named{&ds->BeforeInsert, "BeforeInsert"}, Named{&ds->AfterInsert, "AfterInsert"},
-                        Named{&ds->BeforeEdit, "BeforeEdit"}, Named{&ds->AfterEdit, "AfterEdit"},
-                        Named{&ds->BeforePost, "BeforePost"}, Named{&ds->AfterPost, "AfterPost"},
-                        Named{&ds->BeforeCancel, "BeforeCancel"}, Named{&ds->AfterCancel, "AfterCancel"},
-                        Named{&ds->BeforeDelete, "BeforeDelete"}, Named{&ds->AfterDelete, "AfterDelete"},
-                        Named{&ds->BeforeScroll, "BeforeScroll"}, Named{&ds->AfterScroll, "AfterScroll"}}) {
+        for (Named n :
+             {Named{&ds->BeforeOpen, "BeforeOpen"}, Named{&ds->AfterOpen, "AfterOpen"},
+              Named{&ds->BeforeClose, "BeforeClose"}, Named{&ds->AfterClose, "AfterClose"},
+              Named{&ds->BeforeInsert, "BeforeInsert"}, Named{&ds->AfterInsert, "AfterInsert"},
+              Named{&ds->BeforeEdit, "BeforeEdit"}, Named{&ds->AfterEdit, "AfterEdit"},
+              Named{&ds->BeforePost, "BeforePost"}, Named{&ds->AfterPost, "AfterPost"},
+              Named{&ds->BeforeCancel, "BeforeCancel"}, Named{&ds->AfterCancel, "AfterCancel"},
+              Named{&ds->BeforeDelete, "BeforeDelete"}, Named{&ds->AfterDelete, "AfterDelete"},
+              Named{&ds->BeforeScroll, "BeforeScroll"}, Named{&ds->AfterScroll, "AfterScroll"}}) {
             std::string name = n.name;
             *n.event = [this, name](TDataSet&) { note(name); };
         }
@@ -73,13 +74,29 @@ TEST_F(Events, ComeInTheClassLibrarysOrder)
         {"next", [&] { ds->Next(); }, "BeforeScroll,AfterScroll"},
         {"edit", [&] { ds->Edit(); }, "BeforeEdit,=Edit,AfterEdit"},
         {"post", [&] { ds->Post(); }, "BeforePost,=Browse,AfterPost"},
-        {"edit and cancel", [&] { ds->Edit(); ds->Cancel(); },
+        {"edit and cancel",
+         [&] {
+             ds->Edit();
+             ds->Cancel();
+         },
          "BeforeEdit,=Edit,AfterEdit,BeforeCancel,=Browse,AfterCancel"},
-        {"insert", [&] { ds->Insert(); }, "BeforeInsert,BeforeScroll,=Insert,OnNewRecord,AfterInsert,AfterScroll"},
-        {"move away untouched", [&] { ds->Next(); }, "BeforeCancel,=Browse,AfterCancel,BeforeScroll,AfterScroll"},
-        {"append and post", [&] { ds->Append(); fillRequired(); ds->Post(); },
+        {"insert", [&] { ds->Insert(); },
+         "BeforeInsert,BeforeScroll,=Insert,OnNewRecord,AfterInsert,AfterScroll"},
+        {"move away untouched", [&] { ds->Next(); },
+         "BeforeCancel,=Browse,AfterCancel,BeforeScroll,AfterScroll"},
+        {"append and post",
+         [&] {
+             ds->Append();
+             fillRequired();
+             ds->Post();
+         },
          "BeforeInsert,BeforeScroll,=Insert,OnNewRecord,AfterInsert,AfterScroll,BeforePost,=Browse,AfterPost"},
-        {"next at the end", [&] { ds->Next(); ds->Next(); }, "BeforeScroll,AfterScroll,BeforeScroll"},
+        {"next at the end",
+         [&] {
+             ds->Next();
+             ds->Next();
+         },
+         "BeforeScroll,AfterScroll,BeforeScroll"},
         {"delete", [&] { ds->Delete(); }, "BeforeDelete,BeforeScroll,AfterDelete,AfterScroll"},
         {"close", [&] { ds->Close(); }, "BeforeClose,=Inactive,AfterClose"},
     };
@@ -225,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"CaseInsensitive", u"obs_erva", Variant(u"alba"), {loCaseInsensitive}, 2},
         LocateCase{"PartialTakesTheFirst", u"OBS_ERVA", Variant(u"AL"), {loPartialKey}, 1},
         LocateCase{"PartialKeepsLetterCase", u"OBS_ERVA", Variant(u"al"), {loPartialKey}, 0},
-        LocateCase{"PartialAndCase", u"OBS_ERVA", Variant(u"alb"), {loPartialKey, loCaseInsensitive}, 2},
+        LocateCase{
+            "PartialAndCase", u"OBS_ERVA", Variant(u"alb"), {loPartialKey, loCaseInsensitive}, 2},
         LocateCase{"NumbersAreNeverPartial", u"COD_CONC", Variant(u"1"), {loPartialKey}, 0},
         LocateCase{"NumberFromText", u"COD_CONC", Variant(u"12"), {}, 4},
         LocateCase{"Null", u"COD_CONC", Variant::Null(), {}, 3},
@@ -298,8 +316,9 @@ TEST_F(MovementFixture, WithoutFieldsTheyAreMadeFromTheColumnsAtEachOpening)
     cds->Close();
     EXPECT_EQ(cds->FieldCount(), 0);
 
-    server.tables[u"Otra"] = {{{u"cod_enti", ftInteger, 0}, {u"nom_enti", ftString, 40}, {u"foto", ftBlob, 0}},
-                              {{int32_t(70000), u"Entidad", Variant(ByteBlock{1, 2, 0, 3})}}};
+    server.tables[u"Otra"] = {
+        {{u"cod_enti", ftInteger, 0}, {u"nom_enti", ftString, 40}, {u"foto", ftBlob, 0}},
+        {{int32_t(70000), u"Entidad", Variant(ByteBlock{1, 2, 0, 3})}}};
     cds->ProviderName = u"Otra";
     cds->Open();
     ASSERT_EQ(cds->FieldCount(), 3);
@@ -337,7 +356,10 @@ protected:
         if (!pending.empty()) field->SetAsString(std::exchange(pending, UnicodeString()));
     }
     void RecordChanged(TField* f) override { heard.push_back(f ? "field" : "record"); }
-    void DataSetScrolled(int distance) override { heard.push_back("scroll " + std::to_string(distance)); }
+    void DataSetScrolled(int distance) override
+    {
+        heard.push_back("scroll " + std::to_string(distance));
+    }
     void EditingChanged() override { heard.push_back(Editing() ? "editing" : "browsing"); }
 };
 
@@ -375,8 +397,7 @@ TEST_F(MovementFixture, DisabledControlsHearOneChangeWhenEnabledAgain)
     changes = 0;
     ds->DisableControls();
     ds->DisableControls();
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-    }
+    for (ds->First(); !ds->Eof(); ds->Next()) {}
     ds->EnableControls();
     EXPECT_EQ(changes, 0);
     ds->EnableControls();

@@ -1,9 +1,9 @@
 // Fields: conversions and their errors, text cut to size, null readings, formats, validation.
-#include <functional>
-
 #include "movement_fixture.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+
+#include <functional>
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST_P(FieldsRefuse, WithAClearErrorAndKeepTheOldValue)
                   fecBefore = fecProc->AsString();
     std::string message = c.conversion ? messageOf<EConvertError>([&] { c.assign(*this); })
                                        : messageOf<EDatabaseError>([&] { c.assign(*this); });
-    for (const char* fragment : c.mentions) EXPECT_NE(message.find(fragment), std::string::npos) << message;
+    for (const char* fragment : c.mentions)
+        EXPECT_NE(message.find(fragment), std::string::npos) << message;
     EXPECT_EQ(codConc->AsString(), concBefore);
     EXPECT_EQ(valTran->AsString(), valBefore);
     EXPECT_EQ(fecProc->AsString(), fecBefore);
@@ -46,24 +47,38 @@ TEST_P(FieldsRefuse, WithAClearErrorAndKeepTheOldValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FieldsRefuse,
-    ::testing::Values(
-        BadAssignment{"IntegerOutsideInt16", [](MovementFixture& f) { f.codConc->SetAsInteger(40000); },
-                      false, {"40000", "-32768 a 32767"}},
-        BadAssignment{"TextOutsideInt16", [](MovementFixture& f) { f.codConc->SetAsString(u"-40000"); },
-                      false, {"-40000", "'Código'"}},
-        BadAssignment{"FloatOutsideInt16", [](MovementFixture& f) { f.codConc->SetAsFloat(1e12); },
-                      false, {"'Código'", "32767"}},
-        BadAssignment{"TextIntoFloat", [](MovementFixture& f) { f.valTran->SetAsString(u"abc"); },
-                      true, {"'abc'", "'Valor'"}},
-        BadAssignment{"TextIntoInteger", [](MovementFixture& f) { f.codConc->SetAsString(u"12a"); },
-                      true, {"'12a'", "'Código'"}},
-        BadAssignment{"FractionIntoInteger", [](MovementFixture& f) { f.codConc->SetAsString(u"1.5"); },
-                      true, {"'1.5'", "'Código'"}},
-        BadAssignment{"VariantTextIntoInteger",
-                      [](MovementFixture& f) { f.codConc->SetAsVariant(Variant(u"x")); },
-                      true, {"'x'", "'Código'"}},
-        BadAssignment{"NoDate", [](MovementFixture& f) { f.fecProc->SetAsString(u"31/02/2024"); },
-                      true, {"'31/02/2024'", "'Fecha Proceso'"}}),
+    ::testing::Values(BadAssignment{"IntegerOutsideInt16",
+                                    [](MovementFixture& f) { f.codConc->SetAsInteger(40000); },
+                                    false,
+                                    {"40000", "-32768 a 32767"}},
+                      BadAssignment{"TextOutsideInt16",
+                                    [](MovementFixture& f) { f.codConc->SetAsString(u"-40000"); },
+                                    false,
+                                    {"-40000", "'Código'"}},
+                      BadAssignment{"FloatOutsideInt16",
+                                    [](MovementFixture& f) { f.codConc->SetAsFloat(1e12); },
+                                    false,
+                                    {"'Código'", "32767"}},
+                      BadAssignment{"TextIntoFloat",
+                                    [](MovementFixture& f) { f.valTran->SetAsString(u"abc"); },
+                                    true,
+                                    {"'abc'", "'Valor'"}},
+                      BadAssignment{"TextIntoInteger",
+                                    [](MovementFixture& f) { f.codConc->SetAsString(u"12a"); },
+                                    true,
+                                    {"'12a'", "'Código'"}},
+                      BadAssignment{"FractionIntoInteger",
+                                    [](MovementFixture& f) { f.codConc->SetAsString(u"1.5"); },
+                                    true,
+                                    {"'1.5'", "'Código'"}},
+                      BadAssignment{"VariantTextIntoInteger",
+                                    [](MovementFixture& f) { f.codConc->SetAsVariant(Variant(u"x")); },
+                                    true,
+                                    {"'x'", "'Código'"}},
+                      BadAssignment{"NoDate",
+                                    [](MovementFixture& f) { f.fecProc->SetAsString(u"31/02/2024"); },
+                                    true,
+                                    {"'31/02/2024'", "'Fecha Proceso'"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fields, NumbersConvertBetweenTypesWithinRange)
@@ -155,7 +170,8 @@ TEST_F(MovementFixture, AssigningOutsideEditOrInsertIsRefused)
     EXPECT_THROW(codConc->SetAsInteger(1), EDatabaseError);  // closed
     ds->Open();
     std::string message = messageOf<EDatabaseError>([&] { codConc->SetAsInteger(1); });
-    EXPECT_NE(message.find("QryMov no está en modo de edición o inserción"), std::string::npos) << message;
+    EXPECT_NE(message.find("QryMov no está en modo de edición o inserción"), std::string::npos)
+        << message;
     EXPECT_EQ(codConc->AsInteger(), 10);
 }
 

@@ -1,11 +1,11 @@
 // The clerk's formats from a locale, through the money and date fields as the window has
 // them: what a field shows, in a comma-decimal and a point-decimal locale, reads back.
-#include <QLocale>
-
 #include "movement_fixture.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "vcl/desktop.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -62,9 +62,8 @@ TEST_P(LocaleFormats, WhatAFieldShowsIsWhatItReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     CommaAndPointDecimals, LocaleFormats,
-    ::testing::Values(
-        LocaleCase{"es_CO", u"162.000,00", u"162000,00", u"5/01/2024", u"162,000.00"},
-        LocaleCase{"en_US", u"162,000.00", u"162000.00", u"1/5/2024", u"162.000,00"}));
+    ::testing::Values(LocaleCase{"es_CO", u"162.000,00", u"162000,00", u"5/01/2024", u"162,000.00"},
+                      LocaleCase{"en_US", u"162,000.00", u"162000.00", u"1/5/2024", u"162.000,00"}));
 
 TEST(LocaleFormatSettings, TheCLocaleKeepsTheBuiltInFormats)
 {

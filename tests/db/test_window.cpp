@@ -1,11 +1,11 @@
 // The record buffer window: calculated fields are computed for the rows read into buffers,
 // and again after each field change while a record is edited or inserted.
-#include <map>
-
 #include "db/data_source.h"
 #include "movement_fixture.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+
+#include <map>
 
 namespace {
 
@@ -84,7 +84,8 @@ TEST_F(Window, AGridReadsTheRowsOfItsViewFromTheBuffers)
         shown.push_back(name->AsString());
     }
     grid.SetActiveRecord(current);
-    EXPECT_EQ(shown, (std::vector<UnicodeString>{u"OBS1/1", u"OBS2/2", u"OBS3/3", u"OBS4/4", u"OBS5/5"}));
+    EXPECT_EQ(shown,
+              (std::vector<UnicodeString>{u"OBS1/1", u"OBS2/2", u"OBS3/3", u"OBS4/4", u"OBS5/5"}));
     EXPECT_EQ(codEmpl->AsInteger(), 3);
     EXPECT_EQ(take(), 0);
 }

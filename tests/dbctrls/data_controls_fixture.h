@@ -2,15 +2,16 @@
 // field that counts its computations, and a shown, active form for the controls.
 #pragma once
 
-#include <QApplication>
-#include <QTest>
-#include <memory>
-
 #include "db/data_source.h"
 #include "movement_fixture.h"
 #include "recording_dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/layout.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
 
 class DataControlsTest : public MovementFixture {
 protected:

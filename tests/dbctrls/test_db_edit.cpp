@@ -1,9 +1,9 @@
-#include <string>
-#include <vector>
-
 #include "data_controls_fixture.h"
 #include "dbctrls/db_edit.h"
 #include "rtl/exceptions.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -133,9 +133,7 @@ TEST_F(DBEditTest, KeyPressAndChangeComeAsFromAnEditBox)
     edit->OnKeyPress = [&](TComponent*, char16_t& key) {
         events.push_back("key " + std::string(1, char(key)) + " " + UnicodeToUtf8(edit->Text()));
     };
-    edit->OnChange = [&](TComponent*) {
-        events.push_back("change " + UnicodeToUtf8(edit->Text()));
-    };
+    edit->OnChange = [&](TComponent*) { events.push_back("change " + UnicodeToUtf8(edit->Text())); };
     ds->Open();
     ds->Next();
     edit->SetFocus();

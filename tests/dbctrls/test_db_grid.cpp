@@ -1,11 +1,11 @@
-#include <QHeaderView>
-#include <QScrollBar>
-#include <QTableView>
-
 #include "data_controls_fixture.h"
 #include "dbctrls/db_grid.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace {
 
@@ -120,12 +120,12 @@ TEST_F(DBGridTest, AMoveThatFailsMidwayStillLetsAClickMoveTheRecord)
     rows.fail = true;
     try {
         rows.Next();
-    } catch (const EDatabaseError&) {
-    }
+    } catch (const EDatabaseError&) {}
     EXPECT_FALSE(rows.fail) << "the grid did not ask for the count";
 
     QTableView* view = g->View();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(2, 1)).center());
     EXPECT_EQ(rows.RecNo(), 3);
     source.SetDataSet(nullptr);
 }

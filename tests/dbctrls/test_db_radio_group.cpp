@@ -1,8 +1,8 @@
-#include <QRadioButton>
-
 #include "data_controls_fixture.h"
 #include "dbctrls/db_radio_group.h"
 #include "rtl/exceptions.h"
+
+#include <QRadioButton>
 
 namespace {
 

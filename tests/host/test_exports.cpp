@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
+#include "dll/entry_points.h"
+#include "dll/module_loader.h"
+#include "rtl/bstr.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
-
-#include "dll/entry_points.h"
-#include "dll/module_loader.h"
-#include "rtl/bstr.h"
 
 namespace {
 
@@ -40,10 +39,10 @@ std::set<std::string> definedDynamicSymbols(const std::string& path)
     return names;
 }
 
-const char* const kByOrdinal[] = {
-    "CambiarTamanoW",   "CambiarTamano",    "CambiarAltura",    "getServerPublicTW",
-    "getServerNameNetW", "getServerGuidNetW", "ZOpLoadDllW",    "getServerPublicT",
-    "getServerNameNet", "getServerGuidNet", "ZOpUnLoadDll",     "ZOpLoadDll"};
+const char* const kByOrdinal[] = {"CambiarTamanoW",    "CambiarTamano",     "CambiarAltura",
+                                  "getServerPublicTW", "getServerNameNetW", "getServerGuidNetW",
+                                  "ZOpLoadDllW",       "getServerPublicT",  "getServerNameNet",
+                                  "getServerGuidNet",  "ZOpUnLoadDll",      "ZOpLoadDll"};
 
 TEST(CVexloraExports, ExportsTheTwelveNamesAndItsOrdinalTableOnly)
 {
@@ -80,8 +79,7 @@ TEST(CVexloraExports, TheServerTextsAnswerThroughTheSharedTypes)
         BSTR text = nullptr;
         system(&text);
         ASSERT_NE(text, nullptr) << systemOrdinal;
-        EXPECT_EQ(std::u16string(text, SysStringLen(text)), std::u16string(returned))
-            << systemOrdinal;
+        EXPECT_EQ(std::u16string(text, SysStringLen(text)), std::u16string(returned)) << systemOrdinal;
         SysFreeString(text);
     }
 }

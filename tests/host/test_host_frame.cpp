@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include "host/host_frame.h"
 #include "recording_dialogs.h"
 #include "rtl/exceptions.h"
 #include "server_process.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "host/secret_variable.h"
 
 #include <cstdlib>
 #include <cstring>
-
-#include "host/secret_variable.h"
+#include <gtest/gtest.h>
 
 extern char** environ;
 

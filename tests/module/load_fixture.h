@@ -2,19 +2,18 @@
 // objects created and freed and the dialogs shown.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <typeinfo>
-#include <vector>
-
 #include "cvexlora_exports.h"
 #include "module_load.h"
 #include "recording_dialogs.h"
 #include "rtl/exceptions.h"
 #include "separar_parametros.h"
 #include "vcl/application.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 class Recorder : public TApplication::Observer {
 public:

@@ -1,12 +1,12 @@
-#include "load_fixture.h"
-
-#include <QtGlobal>
-#include <climits>
-
 #include "basilon/globals.h"
 #include "captura.h"
 #include "frm_vexlora.h"
+#include "load_fixture.h"
 #include "rtl/bstr.h"
+
+#include <QtGlobal>
+
+#include <climits>
 
 namespace {
 
@@ -116,9 +116,9 @@ TEST_F(ModuleLoadTest, BadResizeTextsReachTheHostAndResizeNothing)
 {
     loadW();
     CambiarTamano(800, 600);
-    const PCWSTR16 bad[][2] = {{u"abc", u"10"},      {u"10", u"abc"}, {u"", u"10"},
-                               {u"   ", u"10"},      {u"10", nullptr}, {nullptr, u"10"},
-                               {u"2147483648", u"1"}, {u"0x10", u"1"}, {u"1.5", u"1"}};
+    const PCWSTR16 bad[][2] = {{u"abc", u"10"},       {u"10", u"abc"},  {u"", u"10"},
+                               {u"   ", u"10"},       {u"10", nullptr}, {nullptr, u"10"},
+                               {u"2147483648", u"1"}, {u"0x10", u"1"},  {u"1.5", u"1"}};
     for (const auto& texts : bad) {
         EXPECT_THROW(CambiarTamanoW(texts[0], texts[1]), EConvertError);
         EXPECT_EQ(FrmVexlora->Width(), 800);

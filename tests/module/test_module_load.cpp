@@ -1,10 +1,9 @@
-#include "load_fixture.h"
-
 #include "basilon/dtm_gn_libre.h"
 #include "basilon/globals.h"
 #include "captura.h"
 #include "dtm_vexlora.h"
 #include "frm_vexlora.h"
+#include "load_fixture.h"
 #include "rpt_vexlora.h"
 #include "rtl/bstr.h"
 #include "vcl/handles.h"
@@ -60,9 +59,9 @@ TEST_F(ModuleLoadTest, BlankParametersLeaveTheListAndTheTextAlone)
 TEST_F(ModuleLoadTest, CreatesAndFreesTheObjectsInTheirOrders)
 {
     uint32_t handle = loadW();
-    EXPECT_EQ(recorder.created, typeNames({&typeid(TDtmGnLibre), &typeid(TDtmVexlora),
-                                           &typeid(TFrmVexlora), &typeid(TRptVexlora),
-                                           &typeid(TCaptura)}));
+    EXPECT_EQ(recorder.created,
+              typeNames({&typeid(TDtmGnLibre), &typeid(TDtmVexlora), &typeid(TFrmVexlora),
+                         &typeid(TRptVexlora), &typeid(TCaptura)}));
     EXPECT_EQ(static_cast<TfrmFormaMaestro*>(FrmVexlora), FrmPrincipal);
     EXPECT_EQ(handle, FrmVexlora->Handle());
     EXPECT_EQ(vcl::WidgetFromHandle(handle), FrmVexlora->Widget());

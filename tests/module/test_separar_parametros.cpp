@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "basilon/globals.h"
 #include "rtl/sysutils.h"
 #include "separar_parametros.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,21 +33,17 @@ TEST_P(SepararParametrosTable, ItemsAndFirstAndItem)
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, SepararParametrosTable,
-    ::testing::Values(
-        Case{u"a b", u"a; b", u""},
-        Case{u"a     b", u"a; b", u""},
-        Case{u"\"x y\" AND c=1", u"x y; c=1", u"AND"},
-        Case{u"\"AND COD_EMPL = 5\" z", u"z", u"AND COD_EMPL = 5"},
-        Case{u"z \"and a\" \"AND b\"", u"z", u"and a"},
-        Case{u"ANDES x", u"x", u"ANDES"},
-        Case{u"\"  a b  \"c", u"a b; c", u""},
-        Case{u"a \"\" b", u"a; ; b", u""},
-        Case{u"a\tb", u"a\tb", u""},
-        Case{u"a b\t\r\n", u"a; b", u""},
-        // The readings chosen where the grammar leaves room:
-        Case{u" a b", u"a; b", u""},            // a leading blank makes no empty item
-        Case{u"a \"b c", u"a; b c", u""},       // an unclosed phrase runs to the end
-        Case{u"ab\"cd ef\" g", u"ab; cd ef; g", u""}),  // a quote inside a word opens a phrase
+    ::testing::Values(Case{u"a b", u"a; b", u""}, Case{u"a     b", u"a; b", u""},
+                      Case{u"\"x y\" AND c=1", u"x y; c=1", u"AND"},
+                      Case{u"\"AND COD_EMPL = 5\" z", u"z", u"AND COD_EMPL = 5"},
+                      Case{u"z \"and a\" \"AND b\"", u"z", u"and a"}, Case{u"ANDES x", u"x", u"ANDES"},
+                      Case{u"\"  a b  \"c", u"a b; c", u""}, Case{u"a \"\" b", u"a; ; b", u""},
+                      Case{u"a\tb", u"a\tb", u""}, Case{u"a b\t\r\n", u"a; b", u""},
+                      // The readings chosen where the grammar leaves room:
+                      Case{u" a b", u"a; b", u""},       // a leading blank makes no empty item
+                      Case{u"a \"b c", u"a; b c", u""},  // an unclosed phrase runs to the end
+                      Case{u"ab\"cd ef\" g", u"ab; cd ef; g",
+                           u""}),  // a quote inside a word opens a phrase
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(SepararParametros, EachParseMakesANewListAndAnEarlierHolderKeepsItsOwn)

@@ -3,12 +3,12 @@
 // clean SavedReportError (a crash, a leak, an overflow, a huge allocation) is a bug; what
 // loads must save and load again to the same report.
 
+#include "reporting/saved_report.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-
-#include "reporting/saved_report.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ void check(std::span<const uint8_t> bytes)
             std::abort();
         for (size_t p = 0; p < report.Pages.size(); ++p)
             if (back.PageText(p) != report.PageText(p)) std::abort();
-    } catch (const reporting::SavedReportError&) {
-    }
+    } catch (const reporting::SavedReportError&) {}
 }
 
 }  // namespace

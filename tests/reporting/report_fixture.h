@@ -2,17 +2,17 @@
 // a column header, one detail text per row and a summary, on Letter pages.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QImage>
-
 #include "db/client_dataset.h"
 #include "fake_app_server.h"
 #include "reporting/band_report.h"
 #include "reporting/report_exports.h"
 #include "rtl/sysutils.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
 
 using namespace reporting;
 

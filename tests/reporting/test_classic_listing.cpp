@@ -1,10 +1,10 @@
 // The classic listing form over the demo database's company 1, and over a company left
 // without records.
-#include <QDir>
-
 #include "rpt_vexlora.h"
 #include "rtl/sysutils.h"
 #include "window_fixture.h"
+
+#include <QDir>
 
 namespace {
 
@@ -44,12 +44,15 @@ TEST_F(ClassicListing, PrintsEveryRecordWithoutTheColumnHeaderAndCountsThemAfter
         EXPECT_EQ(countOf(texts, header), 0u) << UnicodeToUtf8(header);
     EXPECT_EQ(countOf(texts, u"Número de Registros de Detalle:"), 1u);
     const std::u16string last = r.PageText(r.Pages.size() - 1);
-    EXPECT_NE(last.find(u"Número de Registros de Detalle:\n" + IntToStr(records) + u"\n"), std::u16string::npos);
+    EXPECT_NE(last.find(u"Número de Registros de Detalle:\n" + IntToStr(records) + u"\n"),
+              std::u16string::npos);
     for (size_t p = 0; p < r.Pages.size(); ++p) {
         const std::u16string page = r.PageText(p);
         EXPECT_NE(page.find(u"Descripcion Informe    \nPágina:\n" + IntToStr(int64_t(p + 1)) + u"\n"),
-                  std::u16string::npos) << p;
-        EXPECT_NE(page.find(u"Pruvia:\nPrograma \nUsuario:\nNombre Usuario\n"), std::u16string::npos) << p;
+                  std::u16string::npos)
+            << p;
+        EXPECT_NE(page.find(u"Pruvia:\nPrograma \nUsuario:\nNombre Usuario\n"), std::u16string::npos)
+            << p;
     }
     EXPECT_TRUE(r.Pictures.empty()) << "the company dataset is never opened";
     EXPECT_FALSE(form().QryEmpresa->Active());
@@ -111,8 +114,10 @@ TEST_F(ClassicListing, TheThreeFiltersWriteTheListing)
     EXPECT_NE(html.find(UnicodeToAnsi(u">Identificación<")), std::string::npos);
     EXPECT_EQ(html.find("Identificación"), std::string::npos) << "ANSI, not UTF-8";
     const std::string csv = form().QRCSVFilter1->Format(r);
-    EXPECT_NE(csv.find("Fecha Proceso,Tipo Proceso,Valor,Naturaleza,Tipo de Nómina,Tipo de Registro\r\n"),
-              std::string::npos) << csv.substr(0, 400);
+    EXPECT_NE(
+        csv.find("Fecha Proceso,Tipo Proceso,Valor,Naturaleza,Tipo de Nómina,Tipo de Registro\r\n"),
+        std::string::npos)
+        << csv.substr(0, 400);
 }
 
 ServerProcess::Options withoutRecords()

@@ -1,13 +1,13 @@
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
-#include <algorithm>
-
+#include "recording_dialogs.h"
 #include "report_fixture.h"
 #include "rtl/sysutils.h"
 #include "vcl/application.h"
 
-#include "recording_dialogs.h"
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,10 +128,14 @@ TEST_F(Engine, ExpressionsNamingWhatIsNotThereFailWithTheObjectsName)
         const char16_t* message;
     };
     const Case cases[] = {
-        {u"[Otros.\"NAME\"]", u"Error al preparar el reporte: el objeto «Name» usa los datos «Otros», que no existen."},
-        {u"[Rows.\"NADA\"]", u"Error al preparar el reporte: el objeto «Name» usa el campo «NADA» de «Rows», que no existe."},
-        {u"[sinDeclarar]", u"Error al preparar el reporte: el objeto «Name» usa «sinDeclarar», que no conoce."},
-        {u"[Rows.\"NAME\"", u"Error al preparar el reporte: el objeto «Name» usa un corchete sin cerrar."},
+        {u"[Otros.\"NAME\"]",
+         u"Error al preparar el reporte: el objeto «Name» usa los datos «Otros», que no existen."},
+        {u"[Rows.\"NADA\"]",
+         u"Error al preparar el reporte: el objeto «Name» usa el campo «NADA» de «Rows», que no existe."},
+        {u"[sinDeclarar]",
+         u"Error al preparar el reporte: el objeto «Name» usa «sinDeclarar», que no conoce."},
+        {u"[Rows.\"NAME\"",
+         u"Error al preparar el reporte: el objeto «Name» usa un corchete sin cerrar."},
     };
     for (const Case& c : cases) {
         report->Object(u"Name").Text = c.text;
@@ -206,7 +210,8 @@ TEST_F(Engine, PdfCarriesTheTextsWithTheirFacesEmbedded)
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils missing";
     fill(5);
     report->PrepareReport();
-    const QString file = QDir::temp().filePath(QStringLiteral("engine-%1.pdf").arg(QCoreApplication::applicationPid()));
+    const QString file = QDir::temp().filePath(
+        QStringLiteral("engine-%1.pdf").arg(QCoreApplication::applicationPid()));
     TPdfExport pdf(nullptr);
     pdf.Author = u"Autor";
     pdf.Export(report->PreparedPages(), file.toStdU16String());
@@ -249,7 +254,9 @@ TEST_F(Engine, TextFiltersWriteThePagesTexts)
     EXPECT_NE(page.find("charset=\"windows-1252\""), std::string::npos);
     EXPECT_NE(page.find(UnicodeToAnsi(u">Página 1<")), std::string::npos) << "ANSI text";
     size_t divs = 0;
-    for (size_t at = page.find("class=\"page\""); at != std::string::npos; at = page.find("class=\"page\"", at + 1)) ++divs;
+    for (size_t at = page.find("class=\"page\""); at != std::string::npos;
+         at = page.find("class=\"page\"", at + 1))
+        ++divs;
     EXPECT_EQ(divs, 2u);
 
     TCsvExportFilter csv(nullptr);

@@ -1,16 +1,16 @@
 // The movement listing over the demo database's company 1, signed in as DEMO, with two
 // records of our own: an employee without surnames, a value of over a million and a whole one.
+#include "frx_rvexlora_script.h"
+#include "reporting/page_renderer.h"
+#include "rtl/sysutils.h"
+#include "window_fixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
-
-#include "frx_rvexlora_script.h"
-#include "reporting/page_renderer.h"
-#include "rtl/sysutils.h"
-#include "window_fixture.h"
 
 namespace {
 
@@ -76,20 +76,34 @@ TEST_F(MovementListing, TheScriptTurnsEachCodeIntoItsTextAndAnythingElseIntoNoth
         const char16_t *field, *value, *memo, *text;
     };
     const Case cases[] = {
-        {u"TIP_APLI", u"N", u"Memo9", u"Nómina"},          {u"TIP_APLI", u"A", u"Memo9", u"Aportes Parafiscales"},
-        {u"TIP_APLI", u"P", u"Memo9", u"Provisiones"},     {u"TIP_APLI", u"S", u"Memo9", u"Seguridad Social"},
-        {u"TIP_APLI", u"", u"Memo9", u""},                 {u"TIP_APLI", u"S", u"Memo9", u"Seguridad Social"},
-        {u"TIP_APLI", u"n", u"Memo9", u""},                {u"TIP_APLI", u"X", u"Memo9", u""},
-        {u"NAT_TRAN", u"D", u"Memo12", u"Débito"},          {u"NAT_TRAN", u"C", u"Memo12", u"Crédito"},
-        {u"NAT_TRAN", u"d", u"Memo12", u"Crédito"},         {u"NAT_TRAN", u"", u"Memo12", u"Crédito"},
-        {u"TIP_NOMI", u"N", u"Memo14", u"Nómina"},         {u"TIP_NOMI", u"A", u"Memo14", u"Adicional"},
-        {u"TIP_NOMI", u"E", u"Memo14", u"Extranómina"},    {u"TIP_NOMI", u"D", u"Memo14", u"Definitiva"},
-        {u"TIP_NOMI", u"C", u"Memo14", u"Cesantías"},      {u"TIP_NOMI", u"V", u"Memo14", u"Vacaciones"},
-        {u"TIP_NOMI", u"P", u"Memo14", u"Prima"},          {u"TIP_NOMI", u"X", u"Memo14", u"Prima Extralegal"},
-        {u"TIP_NOMI", u"Z", u"Memo14", u""},               {u"TIP_NOMI", u"p", u"Memo14", u""},
-        {u"TIP_NOMI", u"", u"Memo14", u""},                {u"TIP_REGI", u"P", u"Memo16", u"Partida"},
-        {u"TIP_REGI", u"C", u"Memo16", u"Contrapartida"},  {u"TIP_REGI", u"Q", u"Memo16", u""},
-        {u"TIP_REGI", u"c", u"Memo16", u""},               {u"TIP_REGI", u"", u"Memo16", u""},
+        {u"TIP_APLI", u"N", u"Memo9", u"Nómina"},
+        {u"TIP_APLI", u"A", u"Memo9", u"Aportes Parafiscales"},
+        {u"TIP_APLI", u"P", u"Memo9", u"Provisiones"},
+        {u"TIP_APLI", u"S", u"Memo9", u"Seguridad Social"},
+        {u"TIP_APLI", u"", u"Memo9", u""},
+        {u"TIP_APLI", u"S", u"Memo9", u"Seguridad Social"},
+        {u"TIP_APLI", u"n", u"Memo9", u""},
+        {u"TIP_APLI", u"X", u"Memo9", u""},
+        {u"NAT_TRAN", u"D", u"Memo12", u"Débito"},
+        {u"NAT_TRAN", u"C", u"Memo12", u"Crédito"},
+        {u"NAT_TRAN", u"d", u"Memo12", u"Crédito"},
+        {u"NAT_TRAN", u"", u"Memo12", u"Crédito"},
+        {u"TIP_NOMI", u"N", u"Memo14", u"Nómina"},
+        {u"TIP_NOMI", u"A", u"Memo14", u"Adicional"},
+        {u"TIP_NOMI", u"E", u"Memo14", u"Extranómina"},
+        {u"TIP_NOMI", u"D", u"Memo14", u"Definitiva"},
+        {u"TIP_NOMI", u"C", u"Memo14", u"Cesantías"},
+        {u"TIP_NOMI", u"V", u"Memo14", u"Vacaciones"},
+        {u"TIP_NOMI", u"P", u"Memo14", u"Prima"},
+        {u"TIP_NOMI", u"X", u"Memo14", u"Prima Extralegal"},
+        {u"TIP_NOMI", u"Z", u"Memo14", u""},
+        {u"TIP_NOMI", u"p", u"Memo14", u""},
+        {u"TIP_NOMI", u"", u"Memo14", u""},
+        {u"TIP_REGI", u"P", u"Memo16", u"Partida"},
+        {u"TIP_REGI", u"C", u"Memo16", u"Contrapartida"},
+        {u"TIP_REGI", u"Q", u"Memo16", u""},
+        {u"TIP_REGI", u"c", u"Memo16", u""},
+        {u"TIP_REGI", u"", u"Memo16", u""},
     };
     movements().Edit();
     ReportBand& band = *listing().Page.FindBand(BandKind::MasterData);
@@ -151,7 +165,8 @@ TEST_F(MovementListing, WithoutTheCompanysRowTheHeaderPrintsItsCompanyTextsAndPi
     listing().PrepareReport(true);
     const std::u16string first = pages().PageText(0);
     EXPECT_EQ(first.find(company), std::u16string::npos);
-    EXPECT_TRUE(first.starts_with(u"NIT: \nNómina - Movimiento")) << "the name prints nothing, the NIT its caption";
+    EXPECT_TRUE(first.starts_with(u"NIT: \nNómina - Movimiento"))
+        << "the name prints nothing, the NIT its caption";
     EXPECT_TRUE(pages().Pages[0].Pictures.empty());
     EXPECT_EQ(blocks(), size_t(movements().RecordCount()));
 }
@@ -207,7 +222,8 @@ TEST_F(MovementListing, EachOfTheFiveCommandsPreparesAfreshAndOpensTheSamePrevie
     movements().Delete();
     w.PrepararPgina1->action()->trigger();
     w.Imprimir1->action()->trigger();
-    ASSERT_EQ(dialogs->Messages.size(), 1u) << "only the delete's question: " << dialogs->MessagesUtf8();
+    ASSERT_EQ(dialogs->Messages.size(), 1u)
+        << "only the delete's question: " << dialogs->MessagesUtf8();
     ASSERT_EQ(dialogs->Previews.size(), 5u);
     for (const auto& p : dialogs->Previews) EXPECT_EQ(p.Caption, u"Vista preliminar");
     EXPECT_EQ(seen, (std::vector<size_t>{size_t(records), size_t(records), size_t(records),
@@ -219,7 +235,8 @@ TEST_F(MovementListing, AnErrorWhilePreparingReachesTheClerkAndTheWindowGoesOn)
     listing().Page.FindBand(BandKind::MasterData)->OnBeforePrint = u"NoExiste";
     click(window().spbPreview);
     ASSERT_EQ(dialogs->Messages.size(), 1u);
-    EXPECT_EQ(dialogs->Messages[0].Text, u"El procedimiento «NoExiste» de la banda «MasterData1» no existe.");
+    EXPECT_EQ(dialogs->Messages[0].Text,
+              u"El procedimiento «NoExiste» de la banda «MasterData1» no existe.");
     EXPECT_TRUE(dialogs->Previews.empty());
     EXPECT_EQ(movements().State(), dsBrowse);
 }
@@ -231,7 +248,8 @@ TEST_F(MovementListing, ThePdfReadsAsTheListingAndIsKeptWithItsFirstPage)
     listing().PrepareReport(true);
     const std::string pdf = artifact("listing.pdf");
     data().frxPDFExport1->Export(pages(), Utf8ToUnicode(pdf));
-    ASSERT_TRUE(PageRenderer(pages()).Render(0, 96).save(QString::fromStdString(artifact("listing-page1.png"))));
+    ASSERT_TRUE(PageRenderer(pages()).Render(0, 96).save(
+        QString::fromStdString(artifact("listing-page1.png"))));
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils missing";
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
@@ -248,7 +266,8 @@ TEST_F(MovementListing, ThePdfReadsAsTheListingAndIsKeptWithItsFirstPage)
     info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString meta = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Pages: +%1\\n").arg(pageCount)))) << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Pages: +%1\\n").arg(pageCount))))
+        << meta.toStdString();
     EXPECT_TRUE(meta.contains(QStringLiteral("612 x 792 pts (letter)"))) << meta.toStdString();
 }
 

@@ -1,10 +1,10 @@
-#include <QAction>
-#include <QSpinBox>
-#include <QToolBar>
-
 #include "preview_window.h"
 #include "recording_dialogs.h"
 #include "report_fixture.h"
+
+#include <QAction>
+#include <QSpinBox>
+#include <QToolBar>
 
 namespace {
 
@@ -12,8 +12,9 @@ using Preview = ReportFixture;
 
 TEST_F(Preview, ShowsTheTemplatesButtonsInTheirOrderInSpanishWithEditDisabled)
 {
-    report->PreviewButtons = {u"pbPrint", u"pbLoad", u"pbSave", u"pbExport", u"pbZoom", u"pbFind",
-                              u"pbOutline", u"pbPageSetup", u"pbTools", u"pbEdit", u"pbNavigator", u"pbExportQuick"};
+    report->PreviewButtons = {u"pbPrint", u"pbLoad", u"pbSave",      u"pbExport",
+                              u"pbZoom",  u"pbFind", u"pbOutline",   u"pbPageSetup",
+                              u"pbTools", u"pbEdit", u"pbNavigator", u"pbExportQuick"};
     fill(5);
     report->PrepareReport();
     PreviewWindow window(*report);

@@ -1,10 +1,11 @@
-#include <QDir>
-#include <QFile>
-#include <cstring>
-
 #include "report_fixture.h"
 #include "reporting/page_renderer.h"
 #include "reporting/saved_report.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
 
 namespace {
 
@@ -35,7 +36,8 @@ TEST_F(SavedReport, LoadsBackToTheSamePagesAndTheSameImage)
     fill(5, png());
     report->PrepareReport();
     const PreparedReport& original = report->PreparedPages();
-    const QString file = QDir::temp().filePath(QStringLiteral("saved-%1.prp").arg(QCoreApplication::applicationPid()));
+    const QString file = QDir::temp().filePath(
+        QStringLiteral("saved-%1.prp").arg(QCoreApplication::applicationPid()));
     SavePreparedReport(original, file.toStdU16String());
     const PreparedReport loaded = LoadPreparedReport(file.toStdU16String());
     QFile::remove(file);
@@ -43,7 +45,8 @@ TEST_F(SavedReport, LoadsBackToTheSamePagesAndTheSameImage)
     ASSERT_EQ(loaded.Pages.size(), original.Pages.size());
     EXPECT_EQ(loaded.Fonts, original.Fonts);
     EXPECT_EQ(loaded.Pictures, original.Pictures);
-    for (size_t p = 0; p < loaded.Pages.size(); ++p) EXPECT_EQ(loaded.PageText(p), original.PageText(p));
+    for (size_t p = 0; p < loaded.Pages.size(); ++p)
+        EXPECT_EQ(loaded.PageText(p), original.PageText(p));
     PageRenderer a(original), b(loaded);
     EXPECT_EQ(a.Render(0, 48), b.Render(0, 48)) << "the loaded page draws as the prepared one";
 }
@@ -68,17 +71,24 @@ TEST_F(SavedReport, DamagedTruncatedOrHostileFilesGiveAClearErrorAndNothingElse)
     version[6] = 7;
     const std::vector<Case> cases = {
         {"empty", {}, "El archivo no es un reporte preparado."},
-        {"another file", {'%', 'P', 'D', 'F', '-', '1', '.', '4', 0, 0, 0, 0}, "El archivo no es un reporte preparado."},
+        {"another file",
+         {'%', 'P', 'D', 'F', '-', '1', '.', '4', 0, 0, 0, 0},
+         "El archivo no es un reporte preparado."},
         {"magic only", {good.begin(), good.begin() + 6}, "El reporte preparado está incompleto."},
-        {"cut in the middle", {good.begin(), good.begin() + long(good.size() / 2)}, "El reporte preparado está dañado."},
+        {"cut in the middle",
+         {good.begin(), good.begin() + long(good.size() / 2)},
+         "El reporte preparado está dañado."},
         {"one byte short", {good.begin(), good.end() - 1}, "El reporte preparado está dañado."},
         {"a flipped bit", flipped, "El reporte preparado está dañado."},
-        {"a later version", version, "El reporte preparado es de la versión 7, que este programa no lee."},
+        {"a later version", version,
+         "El reporte preparado es de la versión 7, que este programa no lee."},
         {"a title of four thousand million characters", forged(good, titleLength, 0xFFFFFFF0u),
          "El reporte preparado está incompleto."},
-        {"more fonts than the file holds", forged(good, fontCount, 0x7FFFFFFFu), "El reporte preparado está incompleto."},
+        {"more fonts than the file holds", forged(good, fontCount, 0x7FFFFFFFu),
+         "El reporte preparado está incompleto."},
         {"a negative page width", forged(good, 8, 0xBF800000u), "El reporte preparado está dañado."},
-        {"a page width that is no number", forged(good, 8, 0x7FC00000u), "El reporte preparado está dañado."},
+        {"a page width that is no number", forged(good, 8, 0x7FC00000u),
+         "El reporte preparado está dañado."},
     };
     for (const Case& c : cases) {
         try {

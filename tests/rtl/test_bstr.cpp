@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 #include "rtl/bstr.h"
 #include "rtl/ustring.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,13 +12,15 @@ struct BstrHolder {
     ~BstrHolder() { SysFreeString(text); }
 };
 
-uint32_t bytePrefix(BSTR text) {
+uint32_t bytePrefix(BSTR text)
+{
     uint32_t bytes = 0;
     std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof bytes, sizeof bytes);
     return bytes;
 }
 
-TEST(Bstr, KeepsLengthPrefixCharactersAndZero) {
+TEST(Bstr, KeepsLengthPrefixCharactersAndZero)
+{
     for (const char16_t* source : {u"", u"abc", u"ñ€\U0001F600"}) {
         const UnicodeString expected(source);
         BstrHolder b{SysAllocString(source)};
@@ -32,7 +33,8 @@ TEST(Bstr, KeepsLengthPrefixCharactersAndZero) {
     }
 }
 
-TEST(Bstr, LengthFormCountsEmbeddedZerosAndZeroFillsWithoutSource) {
+TEST(Bstr, LengthFormCountsEmbeddedZerosAndZeroFillsWithoutSource)
+{
     BstrHolder withZero{SysAllocStringLen(u"a\0b", 3)};
     EXPECT_EQ(SysStringLen(withZero.text), 3u);
     EXPECT_EQ(UnicodeString(withZero.text, 3), UnicodeString(u"a\0b", 3));
@@ -46,7 +48,8 @@ TEST(Bstr, LengthFormCountsEmbeddedZerosAndZeroFillsWithoutSource) {
     EXPECT_EQ(UnicodeString(prefix.text), u"ab");
 }
 
-TEST(Bstr, NullIsNoString) {
+TEST(Bstr, NullIsNoString)
+{
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     SysFreeString(nullptr);

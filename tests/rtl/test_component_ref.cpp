@@ -1,10 +1,9 @@
 // A reference to a component owned elsewhere clears itself when the component goes, however
 // the two are freed.
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "rtl/component.h"
+
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 

@@ -1,26 +1,27 @@
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cmath>
-
 #include "format_settings_guard.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+
 namespace {
 
-TDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+TDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
     return EncodeDateTime(TDateParts{y, mo, d, h, mi, s, ms});
 }
 
-TEST(DateSerial, DaysCountFromTheThirtiethOfDecember1899) {
+TEST(DateSerial, DaysCountFromTheThirtiethOfDecember1899)
+{
     struct Case {
         int y, m, d;
         double serial;
     };
-    const Case cases[] = {{1899, 12, 30, 0},     {1899, 12, 29, -1},      {1900, 1, 1, 2},
-                          {1970, 1, 1, 25569},   {2000, 2, 29, 36585},    {2026, 3, 7, 46088},
-                          {1, 1, 1, -693593},    {9999, 12, 31, 2958465}};
+    const Case cases[] = {{1899, 12, 30, 0},   {1899, 12, 29, -1},     {1900, 1, 1, 2},
+                          {1970, 1, 1, 25569}, {2000, 2, 29, 36585},   {2026, 3, 7, 46088},
+                          {1, 1, 1, -693593},  {9999, 12, 31, 2958465}};
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeDate(c.y, c.m, c.d).Val, c.serial) << c.y << "-" << c.m << "-" << c.d;
         const TDateParts p = DecodeDateTime(TDateTime(c.serial));
@@ -28,7 +29,8 @@ TEST(DateSerial, DaysCountFromTheThirtiethOfDecember1899) {
     }
 }
 
-TEST(DateSerial, NonexistentDatesAndTimesRaise) {
+TEST(DateSerial, NonexistentDatesAndTimesRaise)
+{
     const std::array<int, 3> dates[] = {{2023, 2, 29}, {2100, 2, 29}, {2024, 13, 1}, {2024, 4, 31},
                                         {0, 1, 1},     {2024, 0, 10}, {10000, 1, 1}};
     for (const auto& [y, m, d] : dates) EXPECT_THROW(EncodeDate(y, m, d), EConvertError) << y << m << d;
@@ -38,9 +40,10 @@ TEST(DateSerial, NonexistentDatesAndTimesRaise) {
     EXPECT_THROW(EncodeTime(0, 0, 0, 1000), EConvertError);
 }
 
-TEST(DateSerial, ASerialWithoutADateRaisesInsteadOfOverflowing) {
-    const double serials[] = {-693594.0, 2958466.0, 2958465.9999999999, 1e300, -1e300,
-                              std::nan(""), INFINITY, -INFINITY};
+TEST(DateSerial, ASerialWithoutADateRaisesInsteadOfOverflowing)
+{
+    const double serials[] = {-693594.0, 2958466.0,    2958465.9999999999, 1e300,
+                              -1e300,    std::nan(""), INFINITY,           -INFINITY};
     for (double serial : serials) {
         EXPECT_THROW(DecodeDateTime(TDateTime(serial)), EConvertError) << serial;
         EXPECT_THROW(FormatDateTime(u"dd/mm/yyyy", TDateTime(serial)), EConvertError) << serial;
@@ -49,20 +52,25 @@ TEST(DateSerial, ASerialWithoutADateRaisesInsteadOfOverflowing) {
     EXPECT_EQ(DecodeDateTime(TDateTime(2958465.5)).Year, 9999);
 }
 
-TEST(DateSerial, TimeIsThePositiveFractionEvenBeforeTheEpoch) {
+TEST(DateSerial, TimeIsThePositiveFractionEvenBeforeTheEpoch)
+{
     EXPECT_DOUBLE_EQ(at(1899, 12, 29, 6).Val, -1.25);
     const TDateParts before = DecodeDateTime(TDateTime(-1.25));
-    EXPECT_EQ((std::array{before.Year, before.Month, before.Day, before.Hour}), (std::array{1899, 12, 29, 6}));
+    EXPECT_EQ((std::array{before.Year, before.Month, before.Day, before.Hour}),
+              (std::array{1899, 12, 29, 6}));
     const TDateParts p = DecodeDateTime(at(2026, 3, 7, 14, 5, 9, 45));
     EXPECT_EQ((std::array{p.Hour, p.Minute, p.Second, p.MilliSecond}), (std::array{14, 5, 9, 45}));
 }
 
-TEST(DateSerial, ATimeThatRoundsToMidnightMovesToTheNextDay) {
+TEST(DateSerial, ATimeThatRoundsToMidnightMovesToTheNextDay)
+{
     const TDateParts p = DecodeDateTime(TDateTime(EncodeDate(2026, 3, 7).Val + 0.9999999999));
-    EXPECT_EQ((std::array{p.Day, p.Hour, p.Minute, p.Second, p.MilliSecond}), (std::array{8, 0, 0, 0, 0}));
+    EXPECT_EQ((std::array{p.Day, p.Hour, p.Minute, p.Second, p.MilliSecond}),
+              (std::array{8, 0, 0, 0, 0}));
 }
 
-TEST(FormatDateTime, Patterns) {
+TEST(FormatDateTime, Patterns)
+{
     FormatSettingsGuard guard;
     const TDateTime value = at(2026, 3, 7, 14, 5, 9, 45);  // a Saturday
     const std::pair<const char16_t*, const char16_t*> cases[] = {
@@ -93,7 +101,8 @@ TEST(FormatDateTime, Patterns) {
     EXPECT_EQ(FormatDateTime(u"h AMPM", at(2026, 3, 7, 0, 30)), u"12 AM");
 }
 
-TEST(FormatDateTime, SlashAndColonAreTheSettingsSeparators) {
+TEST(FormatDateTime, SlashAndColonAreTheSettingsSeparators)
+{
     FormatSettingsGuard guard;
     FormatSettings.DateSeparator = u'-';
     FormatSettings.TimeSeparator = u'.';
@@ -101,7 +110,8 @@ TEST(FormatDateTime, SlashAndColonAreTheSettingsSeparators) {
     EXPECT_EQ(FormatDateTime(u"'/'", at(2026, 3, 7)), u"/");
 }
 
-TEST(StrToDate, ReadsTheShortDateFormatsOrder) {
+TEST(StrToDate, ReadsTheShortDateFormatsOrder)
+{
     FormatSettingsGuard guard;
     struct Case {
         const char16_t* format;
@@ -122,23 +132,27 @@ TEST(StrToDate, ReadsTheShortDateFormatsOrder) {
     };
     for (const Case& c : cases) {
         FormatSettings.ShortDateFormat = c.format;
-        EXPECT_EQ(StrToDate(c.text), c.expected) << UnicodeToUtf8(c.format) << " " << UnicodeToUtf8(c.text);
+        EXPECT_EQ(StrToDate(c.text), c.expected)
+            << UnicodeToUtf8(c.format) << " " << UnicodeToUtf8(c.text);
     }
 }
 
-TEST(StrToDate, DayAndMonthAloneAreInTheCurrentYear) {
+TEST(StrToDate, DayAndMonthAloneAreInTheCurrentYear)
+{
     FormatSettingsGuard guard;
     FormatSettings.ShortDateFormat = u"dd/MM/yyyy";
     EXPECT_EQ(StrToDate(u"07/03"), EncodeDate(DecodeDateTime(Date()).Year, 3, 7));
 }
 
-TEST(StrToDate, RejectsTextsThatAreNoDate) {
+TEST(StrToDate, RejectsTextsThatAreNoDate)
+{
     FormatSettingsGuard guard;
     FormatSettings.ShortDateFormat = u"dd/MM/yyyy";
-    const char16_t* bad[] = {u"", u"abc", u"7", u"07/", u"07/03/", u"31/02/2026", u"07/03/2026x",
-                             u"1/2/3/4", u"07.03.2026", u"07-03-2026", u"07/03/20266",
-                             u"07/03/2026 14:00"};
-    for (const char16_t* text : bad) EXPECT_THROW(StrToDate(text), EConvertError) << UnicodeToUtf8(text);
+    const char16_t* bad[] = {u"",           u"abc",        u"7",           u"07/",
+                             u"07/03/",     u"31/02/2026", u"07/03/2026x", u"1/2/3/4",
+                             u"07.03.2026", u"07-03-2026", u"07/03/20266", u"07/03/2026 14:00"};
+    for (const char16_t* text : bad)
+        EXPECT_THROW(StrToDate(text), EConvertError) << UnicodeToUtf8(text);
     try {
         StrToDate(u"abc");
         FAIL();
@@ -147,14 +161,15 @@ TEST(StrToDate, RejectsTextsThatAreNoDate) {
     }
 }
 
-TEST(StrToDateTime, TakesAnOptionalTimeAfterABlank) {
+TEST(StrToDateTime, TakesAnOptionalTimeAfterABlank)
+{
     FormatSettingsGuard guard;
     FormatSettings.ShortDateFormat = u"dd/MM/yyyy";
     EXPECT_EQ(StrToDateTime(u"07/03/2026"), at(2026, 3, 7));
     EXPECT_EQ(StrToDateTime(u"07/03/2026 14:05"), at(2026, 3, 7, 14, 5));
     EXPECT_EQ(StrToDateTime(u"07/03/2026  14:05:09"), at(2026, 3, 7, 14, 5, 9));
-    const char16_t* bad[] = {u"07/03/2026 25:00", u"07/03/2026 14", u"07/03/2026 14:", u"07/03/2026 14:05:",
-                             u"07/03/2026 14:60", u"14:05"};
+    const char16_t* bad[] = {u"07/03/2026 25:00",  u"07/03/2026 14",    u"07/03/2026 14:",
+                             u"07/03/2026 14:05:", u"07/03/2026 14:60", u"14:05"};
     for (const char16_t* text : bad) {
         TDateTime result(123);
         EXPECT_FALSE(TryStrToDateTime(text, result)) << UnicodeToUtf8(text);
@@ -162,7 +177,8 @@ TEST(StrToDateTime, TakesAnOptionalTimeAfterABlank) {
     }
 }
 
-TEST(DateTimeToStr, ShowsTheTimeOnlyWhenThereIsOne) {
+TEST(DateTimeToStr, ShowsTheTimeOnlyWhenThereIsOne)
+{
     FormatSettingsGuard guard;
     EXPECT_EQ(DateTimeToStr(at(2026, 3, 7)), u"07/03/2026");
     EXPECT_EQ(DateTimeToStr(at(2026, 3, 7, 8, 0, 1)), u"07/03/2026 08:00:01");
@@ -170,7 +186,8 @@ TEST(DateTimeToStr, ShowsTheTimeOnlyWhenThereIsOne) {
     EXPECT_EQ(StrToDateTime(DateTimeToStr(at(2026, 3, 7, 8, 0, 1))), at(2026, 3, 7, 8, 0, 1));
 }
 
-TEST(IsoText, RoundTripsAndRejectsMalformedText) {
+TEST(IsoText, RoundTripsAndRejectsMalformedText)
+{
     const TDateTime value = at(2026, 3, 7, 14, 5, 9);
     EXPECT_EQ(DateTimeToIso(value), "2026-03-07 14:05:09");
     TDateTime back;
@@ -180,13 +197,14 @@ TEST(IsoText, RoundTripsAndRejectsMalformedText) {
     EXPECT_EQ(back, at(2026, 3, 7));
     ASSERT_TRUE(TryIsoToDateTime("2026-03-07T14:05", back));
     EXPECT_EQ(back, at(2026, 3, 7, 14, 5));
-    for (const char* bad : {"", "2026-3-07", "2026-02-30", "2026-03-07 24:00:00", "2026-03-07 14:05:09x",
-                            "2026-03-07 ", "26-03-07"}) {
+    for (const char* bad : {"", "2026-3-07", "2026-02-30", "2026-03-07 24:00:00",
+                            "2026-03-07 14:05:09x", "2026-03-07 ", "26-03-07"}) {
         EXPECT_FALSE(TryIsoToDateTime(bad, back)) << bad;
     }
 }
 
-TEST(Clock, DateIsTodaysMidnightAndNowLiesWithinIt) {
+TEST(Clock, DateIsTodaysMidnightAndNowLiesWithinIt)
+{
     const TDateTime today = Date();
     const TDateTime now = Now();
     EXPECT_EQ(today.Val, std::floor(today.Val));

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "rtl/exceptions.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
-TEST(Exceptions, WhatIsTheMessageInUtf8AndFollowsSetMessage) {
+TEST(Exceptions, WhatIsTheMessageInUtf8AndFollowsSetMessage)
+{
     EConvertError e(u"año");
     EXPECT_STREQ(e.what(), "a\xC3\xB1o");
     e.SetMessage(u"€");
@@ -12,7 +13,8 @@ TEST(Exceptions, WhatIsTheMessageInUtf8AndFollowsSetMessage) {
     EXPECT_STREQ(e.what(), "\xE2\x82\xAC");
 }
 
-TEST(Exceptions, AbortRaisesTheSilentExceptionWithItsText) {
+TEST(Exceptions, AbortRaisesTheSilentExceptionWithItsText)
+{
     try {
         Abort();
         FAIL() << "Abort returned";

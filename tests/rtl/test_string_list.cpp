@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "rtl/exceptions.h"
 #include "rtl/string_list.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
 using Items = std::vector<UnicodeString>;
 
-TEST(StringList, EditsKeepOrderAndCheckIndexes) {
+TEST(StringList, EditsKeepOrderAndCheckIndexes)
+{
     TStringList list;
     EXPECT_EQ(list.Add(u"b"), 0);
     EXPECT_EQ(list.Add(u"b"), 1);  // duplicates allowed
@@ -30,7 +30,8 @@ TEST(StringList, EditsKeepOrderAndCheckIndexes) {
     EXPECT_EQ(list.Count(), 3);
 }
 
-TEST(StringList, TextEndsEveryLineWithCrLf) {
+TEST(StringList, TextEndsEveryLineWithCrLf)
+{
     TStringList list;
     EXPECT_EQ(list.Text(), u"");
     list.Add(u"a");
@@ -39,7 +40,8 @@ TEST(StringList, TextEndsEveryLineWithCrLf) {
     EXPECT_EQ(list.Text(), u"a\r\n\r\nb\r\n");
 }
 
-TEST(StringList, SetTextSplitsAtAnyLineBreak) {
+TEST(StringList, SetTextSplitsAtAnyLineBreak)
+{
     const std::pair<const char16_t*, Items> cases[] = {
         {u"", {}},
         {u"a", {u"a"}},
@@ -59,7 +61,8 @@ TEST(StringList, SetTextSplitsAtAnyLineBreak) {
     }
 }
 
-TEST(CommaText, SetterFollowsTheClassLibrarysRule) {
+TEST(CommaText, SetterFollowsTheClassLibrarysRule)
+{
     const std::pair<const char16_t*, Items> cases[] = {
         {u"", {}},
         {u"   ", {}},
@@ -79,7 +82,8 @@ TEST(CommaText, SetterFollowsTheClassLibrarysRule) {
         {u"\"a\"b", {u"a", u"b"}},
         {u"a\"b", {u"a\"b"}},  // a quote inside an unquoted item is an ordinary character
         {u"\"open, x", {u"open, x"}},
-        {u"C:\\Prog\\a.exe,\"C:\\Program Files\\b.exe\"", {u"C:\\Prog\\a.exe", u"C:\\Program Files\\b.exe"}},
+        {u"C:\\Prog\\a.exe,\"C:\\Program Files\\b.exe\"",
+         {u"C:\\Prog\\a.exe", u"C:\\Program Files\\b.exe"}},
     };
     for (const auto& [text, expected] : cases) {
         TStringList list;
@@ -89,9 +93,11 @@ TEST(CommaText, SetterFollowsTheClassLibrarysRule) {
     }
 }
 
-TEST(CommaText, GetterQuotesWhatTheSetterWouldSplitAndRoundTrips) {
+TEST(CommaText, GetterQuotesWhatTheSetterWouldSplitAndRoundTrips)
+{
     TStringList list;
-    for (const char16_t* s : {u"plain", u"b c", u"", u"d,e", u"q\"x", u"t\tu", u"\"", u"ñ"}) list.Add(s);
+    for (const char16_t* s : {u"plain", u"b c", u"", u"d,e", u"q\"x", u"t\tu", u"\"", u"ñ"})
+        list.Add(s);
     EXPECT_EQ(list.CommaText(), u"plain,\"b c\",\"\",\"d,e\",\"q\"\"x\",\"t\tu\",\"\"\"\",ñ");
     TStringList back;
     back.SetCommaText(list.CommaText());

@@ -1,24 +1,29 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "format_settings_guard.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 
+#include <cmath>
+#include <gtest/gtest.h>
+
 namespace {
 
-TEST(Trim, RemovesBlanksAndControlsOnlyAtTheEnds) {
-    const std::u16string_view text = u"\t\r\n\x01 a \x02" "b \x1F\x20";
-    EXPECT_EQ(Trim(text), u"a \x02" "b");
-    EXPECT_EQ(TrimLeft(text), u"a \x02" "b \x1F ");
-    EXPECT_EQ(TrimRight(text), u"\t\r\n\x01 a \x02" "b");
+TEST(Trim, RemovesBlanksAndControlsOnlyAtTheEnds)
+{
+    const std::u16string_view text = u"\t\r\n\x01 a \x02"
+                                     "b \x1F\x20";
+    EXPECT_EQ(Trim(text), u"a \x02"
+                          "b");
+    EXPECT_EQ(TrimLeft(text), u"a \x02"
+                              "b \x1F ");
+    EXPECT_EQ(TrimRight(text), u"\t\r\n\x01 a \x02"
+                               "b");
     EXPECT_EQ(Trim(u"\u00A0x\u00A0"), u"\u00A0x\u00A0");  // no-break space is no blank
     EXPECT_EQ(Trim(u" \t "), u"");
     EXPECT_EQ(Trim(std::string_view("\t a\xA0 \n")), "a\xA0");
 }
 
-TEST(CaseAndSearch, UpperCaseTouchesAsciiLettersOnly) {
+TEST(CaseAndSearch, UpperCaseTouchesAsciiLettersOnly)
+{
     EXPECT_EQ(UpperCase(u"and ñandú é z{"), u"AND ñANDú é Z{");
     EXPECT_EQ(LowerCase(u"ÁB"), u"Áb");
     EXPECT_EQ(UpperCase(std::string_view("a\xF1z")), "A\xF1Z");
@@ -27,7 +32,8 @@ TEST(CaseAndSearch, UpperCaseTouchesAsciiLettersOnly) {
     EXPECT_FALSE(SameText(u"ab", u"abc"));
 }
 
-TEST(CaseAndSearch, AnsiSameTextFoldsTheLettersOfCodePage1252Only) {
+TEST(CaseAndSearch, AnsiSameTextFoldsTheLettersOfCodePage1252Only)
+{
     // Ñ/ñ, Á/á, Š/š, Œ/œ, Ž/ž, Ÿ/ÿ pair up; × and ÷ are no letters, ß has no capital.
     EXPECT_TRUE(AnsiSameText("Pe\xD1\xC1 \x8A\x8C\x8E\x9F", "pE\xF1\xE1 \x9A\x9C\x9E\xFF"));
     EXPECT_FALSE(AnsiSameText("\xD7", "\xF7"));
@@ -35,7 +41,8 @@ TEST(CaseAndSearch, AnsiSameTextFoldsTheLettersOfCodePage1252Only) {
     EXPECT_FALSE(AnsiSameText("ab", "abc"));
 }
 
-TEST(CaseAndSearch, PosIsOneBasedAndZeroWhenAbsent) {
+TEST(CaseAndSearch, PosIsOneBasedAndZeroWhenAbsent)
+{
     EXPECT_EQ(Pos(u"b", u"abcb"), 2);
     EXPECT_EQ(Pos(u"abcb", u"abcb"), 1);
     EXPECT_EQ(Pos(u"x", u"abc"), 0);
@@ -43,10 +50,16 @@ TEST(CaseAndSearch, PosIsOneBasedAndZeroWhenAbsent) {
     EXPECT_EQ(Pos(u"abcd", u"abc"), 0);
 }
 
-TEST(StrToInt, AcceptsSignedDecimalsWithBlanksAround) {
+TEST(StrToInt, AcceptsSignedDecimalsWithBlanksAround)
+{
     const std::pair<const char16_t*, int32_t> cases[] = {
-        {u"0", 0},           {u"+5", 5},   {u" 7 ", 7},          {u"-12", -12},
-        {u"\t42\r\n", 42},   {u"007", 7},  {u"2147483647", 2147483647},
+        {u"0", 0},
+        {u"+5", 5},
+        {u" 7 ", 7},
+        {u"-12", -12},
+        {u"\t42\r\n", 42},
+        {u"007", 7},
+        {u"2147483647", 2147483647},
         {u"-2147483648", INT32_MIN},
     };
     for (const auto& [text, expected] : cases) {
@@ -54,9 +67,12 @@ TEST(StrToInt, AcceptsSignedDecimalsWithBlanksAround) {
     }
 }
 
-TEST(StrToInt, RejectsEverythingElseNamingTheText) {
-    const char16_t* bad[] = {u"12a", u"", u"   ", u"2147483648", u"-2147483649", u"99999999999999999999",
-                             u"1.5", u"0x10", u"$10", u"- 5", u"+-1", u"1 2", u"+", u"١٢"};
+TEST(StrToInt, RejectsEverythingElseNamingTheText)
+{
+    const char16_t* bad[] = {
+        u"12a", u"",     u"   ", u"2147483648", u"-2147483649", u"99999999999999999999",
+        u"1.5", u"0x10", u"$10", u"- 5",        u"+-1",         u"1 2",
+        u"+",   u"١٢"};
     for (const char16_t* text : bad) {
         int32_t value = 77;
         EXPECT_FALSE(TryStrToInt(text, value)) << UnicodeToUtf8(text);
@@ -70,7 +86,8 @@ TEST(StrToInt, RejectsEverythingElseNamingTheText) {
     }
 }
 
-TEST(StrToInt, Int64CoversTheWholeRange) {
+TEST(StrToInt, Int64CoversTheWholeRange)
+{
     EXPECT_EQ(StrToInt64(u"-9223372036854775808"), INT64_MIN);
     EXPECT_EQ(StrToInt64(u"9223372036854775807"), INT64_MAX);
     EXPECT_THROW(StrToInt64(u"9223372036854775808"), EConvertError);
@@ -78,7 +95,8 @@ TEST(StrToInt, Int64CoversTheWholeRange) {
     EXPECT_EQ(IntToStr(0), u"0");
 }
 
-TEST(StrToFloat, ReadsDecimalsWithEitherSeparator) {
+TEST(StrToFloat, ReadsDecimalsWithEitherSeparator)
+{
     FormatSettingsGuard guard;
     EXPECT_DOUBLE_EQ(StrToFloat(u" -2.25 "), -2.25);
     EXPECT_DOUBLE_EQ(StrToFloat(u"1e3"), 1000.0);
@@ -91,9 +109,10 @@ TEST(StrToFloat, ReadsDecimalsWithEitherSeparator) {
     EXPECT_DOUBLE_EQ(StrToFloat(u"1.5"), 1.5);
 }
 
-TEST(StrToFloat, RejectsMalformedNumbersNamingTheText) {
-    const char16_t* bad[] = {u"x", u"", u" ", u"1.2.3", u"e5", u"1e", u"1e+", u"--1", u"1-",
-                             u".", u"inf", u"nan", u"1e999", u"1,000"};
+TEST(StrToFloat, RejectsMalformedNumbersNamingTheText)
+{
+    const char16_t* bad[] = {u"x",   u"",   u" ", u"1.2.3", u"e5",  u"1e",    u"1e+",
+                             u"--1", u"1-", u".", u"inf",   u"nan", u"1e999", u"1,000"};
     for (const char16_t* text : bad) {
         double value = 7;
         EXPECT_FALSE(TryStrToFloat(text, value)) << UnicodeToUtf8(text);
@@ -107,7 +126,8 @@ TEST(StrToFloat, RejectsMalformedNumbersNamingTheText) {
     }
 }
 
-TEST(StrToFloatGrouped, ReadsThousandsOnlyWhereTheyGroupByThree) {
+TEST(StrToFloatGrouped, ReadsThousandsOnlyWhereTheyGroupByThree)
+{
     FormatSettingsGuard guard;
     FormatSettings.DecimalSeparator = u',';
     FormatSettings.ThousandSeparator = u'.';
@@ -128,13 +148,21 @@ TEST(StrToFloatGrouped, ReadsThousandsOnlyWhereTheyGroupByThree) {
     }
 }
 
-TEST(FloatToStr, WritesTheShortestTextThatReadsBack) {
+TEST(FloatToStr, WritesTheShortestTextThatReadsBack)
+{
     const std::pair<double, const char16_t*> cases[] = {
-        {0.0, u"0"},           {-0.0, u"0"},          {1.5, u"1.5"},
-        {-0.1, u"-0.1"},       {0.1 + 0.2, u"0.30000000000000004"},
-        {100.0, u"100"},       {123456789012345.0, u"123456789012345"},
-        {1e15, u"1E15"},       {-1.25e20, u"-1.25E20"},
-        {0.00001, u"0.00001"}, {0.000001, u"1E-6"},   {1.5e-7, u"1.5E-7"},
+        {0.0, u"0"},
+        {-0.0, u"0"},
+        {1.5, u"1.5"},
+        {-0.1, u"-0.1"},
+        {0.1 + 0.2, u"0.30000000000000004"},
+        {100.0, u"100"},
+        {123456789012345.0, u"123456789012345"},
+        {1e15, u"1E15"},
+        {-1.25e20, u"-1.25E20"},
+        {0.00001, u"0.00001"},
+        {0.000001, u"1E-6"},
+        {1.5e-7, u"1.5E-7"},
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(FloatToStr(value), expected) << value;
@@ -144,14 +172,16 @@ TEST(FloatToStr, WritesTheShortestTextThatReadsBack) {
     EXPECT_EQ(FloatToStr(-INFINITY), u"-INF");
 }
 
-TEST(FloatToStr, UsesTheDecimalSeparator) {
+TEST(FloatToStr, UsesTheDecimalSeparator)
+{
     FormatSettingsGuard guard;
     FormatSettings.DecimalSeparator = u',';
     EXPECT_EQ(FloatToStr(-3.75), u"-3,75");
     EXPECT_EQ(FloatToStr(2.5e-9), u"2,5E-9");
 }
 
-TEST(FormatFloat, Patterns) {
+TEST(FormatFloat, Patterns)
+{
     struct Case {
         const char16_t* pattern;
         double value;
@@ -165,7 +195,7 @@ TEST(FormatFloat, Patterns) {
         {u"#,##0.00", 12, u"12.00"},
         {u"#,##0.00", 123456, u"123,456.00"},
         {u"0.00", 5, u"5.00"},
-        {u"0.00", 2.675, u"2.68"},   // half away from zero on the decimal the value was written as
+        {u"0.00", 2.675, u"2.68"},  // half away from zero on the decimal the value was written as
         {u"0.00", 1.005, u"1.01"},
         {u"0.00", -1.005, u"-1.01"},
         {u"0.00", 9.995, u"10.00"},
@@ -193,7 +223,8 @@ TEST(FormatFloat, Patterns) {
     }
 }
 
-TEST(FormatFloat, SeparatorsComeFromTheSettings) {
+TEST(FormatFloat, SeparatorsComeFromTheSettings)
+{
     FormatSettingsGuard guard;
     FormatSettings.DecimalSeparator = u',';
     FormatSettings.ThousandSeparator = u'.';

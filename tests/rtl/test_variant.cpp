@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
 #include "format_settings_guard.h"
 #include "rtl/exceptions.h"
 #include "rtl/variant.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
-TEST(Variant, EachValueReportsItsTypeCode) {
+TEST(Variant, EachValueReportsItsTypeCode)
+{
     const std::pair<Variant, TVarType> cases[] = {
         {Variant(), varEmpty},
         {Variant::Null(), varNull},
@@ -30,7 +31,8 @@ struct CastCase {
     Variant expected;
 };
 
-TEST(VarCast, ConvertsBetweenTheTypes) {
+TEST(VarCast, ConvertsBetweenTheTypes)
+{
     FormatSettingsGuard guard;
     const CastCase cases[] = {
         {Variant(u"12"), varInteger, Variant(int32_t(12))},
@@ -61,14 +63,15 @@ TEST(VarCast, ConvertsBetweenTheTypes) {
     for (const CastCase& c : cases) {
         const Variant result = VarCast(c.from, c.to);
         EXPECT_EQ(VarType(result), c.to) << UnicodeToUtf8(VarToStr(c.from)) << " to " << c.to;
-        EXPECT_TRUE(result == c.expected) << UnicodeToUtf8(VarToStr(c.from)) << " to " << c.to << " gave "
-                                          << UnicodeToUtf8(VarToStr(result));
+        EXPECT_TRUE(result == c.expected) << UnicodeToUtf8(VarToStr(c.from)) << " to " << c.to
+                                          << " gave " << UnicodeToUtf8(VarToStr(result));
     }
     EXPECT_EQ(VarType(VarCast(Variant(u"x"), varOleStr)), varOleStr);
     EXPECT_EQ(VarCast(Variant::OleStr(u"x"), varUString).AsString(), u"x");
 }
 
-TEST(VarCast, FailsWithATypeCastErrorWhenThereIsNoSuchValue) {
+TEST(VarCast, FailsWithATypeCastErrorWhenThereIsNoSuchValue)
+{
     FormatSettingsGuard guard;
     const std::pair<Variant, TVarType> cases[] = {
         {Variant(u"12a"), varInteger},
@@ -100,7 +103,8 @@ TEST(VarCast, FailsWithATypeCastErrorWhenThereIsNoSuchValue) {
     }
 }
 
-TEST(Variant, TextReadingsFollowTheSettingsRules) {
+TEST(Variant, TextReadingsFollowTheSettingsRules)
+{
     FormatSettingsGuard guard;
     EXPECT_EQ(VarToStr(Variant::Null()), u"");
     EXPECT_EQ(Variant(0.1 + 0.2).AsString(), u"0.30000000000000004");
@@ -113,7 +117,8 @@ TEST(Variant, TextReadingsFollowTheSettingsRules) {
     EXPECT_THROW(Variant(u"1").AsBytes(), EVariantTypeCastError);
 }
 
-TEST(Variant, EqualityIsTypeAware) {
+TEST(Variant, EqualityIsTypeAware)
+{
     const std::tuple<Variant, Variant, bool> cases[] = {
         {Variant(int32_t(5)), Variant(5.0), true},
         {Variant(int16_t(5)), Variant(int64_t(5)), true},
@@ -139,7 +144,8 @@ TEST(Variant, EqualityIsTypeAware) {
 
 class VariantArray : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         paths = VarArrayCreate(1, 3);
         paths[1] = Variant(u"uno");
         paths[2] = Variant(int32_t(2));
@@ -149,7 +155,8 @@ protected:
     Variant paths;
 };
 
-TEST_F(VariantArray, BoundsAreCheckedOnBothSides) {
+TEST_F(VariantArray, BoundsAreCheckedOnBothSides)
+{
     EXPECT_TRUE(VarIsArray(paths));
     EXPECT_EQ(VarArrayLowBound(paths), 1);
     EXPECT_EQ(VarArrayHighBound(paths), 3);
@@ -161,7 +168,8 @@ TEST_F(VariantArray, BoundsAreCheckedOnBothSides) {
     EXPECT_THROW(VarArrayHighBound(Variant(int32_t(1))), EVariantError);
 }
 
-TEST_F(VariantArray, CopiesOwnTheirElementsAtEveryDepth) {
+TEST_F(VariantArray, CopiesOwnTheirElementsAtEveryDepth)
+{
     Variant copy = paths;
     copy[1] = Variant(u"cambiado");
     copy[3][0] = Variant(u"fuera");
@@ -176,7 +184,8 @@ TEST_F(VariantArray, CopiesOwnTheirElementsAtEveryDepth) {
     EXPECT_EQ(paths[2].AsInteger(), 2);
 }
 
-TEST_F(VariantArray, AssigningAnElementToItsOwnArrayIsSafe) {
+TEST_F(VariantArray, AssigningAnElementToItsOwnArrayIsSafe)
+{
     paths = paths[3];
     EXPECT_EQ(VarArrayHighBound(paths), 0);
     EXPECT_EQ(paths[0].AsString(), u"dentro");
@@ -184,7 +193,8 @@ TEST_F(VariantArray, AssigningAnElementToItsOwnArrayIsSafe) {
     EXPECT_EQ(paths.AsString(), u"dentro");
 }
 
-TEST(VariantArrayCreate, BoundsAndElementTypes) {
+TEST(VariantArrayCreate, BoundsAndElementTypes)
+{
     const Variant empty = VarArrayCreate(0, -1);
     EXPECT_EQ(VarArrayHighBound(empty), -1);
     EXPECT_THROW(VarArrayCreate(0, -2), EVariantError);

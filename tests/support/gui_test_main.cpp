@@ -1,9 +1,8 @@
 // main for tests that need the application object (Qt runs offscreen under ctest).
-#include <gtest/gtest.h>
+#include "vcl/application.h"
 
 #include <cstdlib>
-
-#include "vcl/application.h"
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

@@ -5,8 +5,8 @@ void RecordingDialogs::ShowMessage(const UnicodeString& text)
     Messages.push_back({text, TMsgDlgType::mtCustom});
 }
 
-TModalResult RecordingDialogs::MessageDlg(const UnicodeString& text, TMsgDlgType type,
-                                          TMsgDlgButtons, int)
+TModalResult RecordingDialogs::MessageDlg(const UnicodeString& text, TMsgDlgType type, TMsgDlgButtons,
+                                          int)
 {
     Messages.push_back({text, type});
     return Answer;

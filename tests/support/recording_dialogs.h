@@ -1,12 +1,12 @@
 // A dialog service for tests: records every message, answers every question in code.
 #pragma once
 
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "vcl/application.h"
-#include "vcl/dialogs.h"
 
 class RecordingDialogs : public TDialogService {
 public:
@@ -19,8 +19,8 @@ public:
     TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                             int helpContext) override;
     TModalResult ShowModal(TCustomForm& form) override;
-    bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt,
-                    UnicodeString& value, bool secret) override;
+    bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt, UnicodeString& value,
+                    bool secret) override;
     // Records the preview and plays the user in it; it never opens a window.
     void ShowPreview(TReportPreview& preview) override;
 

@@ -1,15 +1,14 @@
 #include "server_process.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -39,7 +38,8 @@ std::string BinDirectory()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
-ServerProcess::ServerProcess() : ServerProcess(Options{}) {}
+ServerProcess::ServerProcess() : ServerProcess(Options{})
+{}
 
 ServerProcess::ServerProcess(const Options& options) : options_(options)
 {
@@ -53,7 +53,8 @@ ServerProcess::ServerProcess(const Options& options) : options_(options)
     for (const auto& sql : options_.SqlFixtures) Execute(sql);
 }
 
-ServerProcess::ServerProcess(ExistingDatabase database) : db_(std::move(database.Path)) {}
+ServerProcess::ServerProcess(ExistingDatabase database) : db_(std::move(database.Path))
+{}
 
 ServerProcess::~ServerProcess()
 {

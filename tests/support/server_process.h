@@ -4,16 +4,15 @@
 // server and filled by the options' SQL, or over a database the caller made.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class ServerProcess {
 public:
     struct Options {
-        bool Demo = true;                 // fill the database with the demo data
-        std::vector<std::string> SqlFixtures;  // run once the server has made the schema
+        bool Demo = true;                        // fill the database with the demo data
+        std::vector<std::string> SqlFixtures;    // run once the server has made the schema
         std::vector<std::string> Settings = {};  // more options of the server
     };
     // A database the caller made and removes; nothing runs until Start.

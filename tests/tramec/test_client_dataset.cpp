@@ -1,10 +1,10 @@
 // The client dataset's change log, the delta it sends and what it keeps when the server
 // refuses part of it; the suite's client dataset's command text.
-#include <algorithm>
-
 #include "movement_fixture.h"
 #include "rtl/exceptions.h"
 #include "tramec/sclient_dataset.h"
+
+#include <algorithm>
 
 namespace {
 

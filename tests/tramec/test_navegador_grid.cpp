@@ -1,12 +1,13 @@
-#include <QTest>
-#include <memory>
-
 #include "rtl/exceptions.h"
 #include "tramec/pruvia_dbgrid.h"
 #include "tramec/znavegador.h"
 #include "tramec_fixture.h"
 #include "vcl/forms.h"
 #include "vcl/layout.h"
+
+#include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -25,11 +26,15 @@ protected:
     std::string enabled() const
     {
         std::string out;
-        for (int i = 0; i < kNavigateBtnCount; ++i) out += nav->ButtonEnabled(TNavigateBtn(i)) ? '1' : '0';
+        for (int i = 0; i < kNavigateBtnCount; ++i)
+            out += nav->ButtonEnabled(TNavigateBtn(i)) ? '1' : '0';
         return out;
     }
 
-    void click(TNavigateBtn button) { QTest::mouseClick(nav->Button(button)->Widget(), Qt::LeftButton); }
+    void click(TNavigateBtn button)
+    {
+        QTest::mouseClick(nav->Button(button)->Widget(), Qt::LeftButton);
+    }
 
     std::unique_ptr<TForm> form;
     TZNavegador* nav = nullptr;
@@ -131,9 +136,8 @@ TEST_F(NavigatorTest, RefreshFetchesTheRowsAgainKeepingThePlace)
 
 TEST_F(NavigatorTest, HintsAreSpanishUnlessTheFormGivesItsOwn)
 {
-    const char16_t* defaults[] = {u"Primero",  u"Anterior", u"Siguiente", u"Último",
-                                  u"Insertar", u"Borrar",   u"Editar",    u"Guardar",
-                                  u"Cancelar", u"Refrescar"};
+    const char16_t* defaults[] = {u"Primero", u"Anterior", u"Siguiente", u"Último",   u"Insertar",
+                                  u"Borrar",  u"Editar",   u"Guardar",   u"Cancelar", u"Refrescar"};
     nav->SetHints(TStringList());
     for (int i = 0; i < kNavigateBtnCount; ++i)
         EXPECT_EQ(nav->Button(TNavigateBtn(i))->Hint(), defaults[i]);
@@ -189,7 +193,9 @@ TEST(PruviaGrid, RowsAlternateByRecordAndTheFocusedCellTakesTheFocusColour)
         {{.Row = 1, .RecNo = 2}, clInfoBk, "second record"},
         {{.Row = 0, .RecNo = 2}, clInfoBk, "scrolled: the colour stays with the record"},
         {{.Row = 2, .RecNo = 0}, clWhite, "a new record takes its row's place"},
-        {{.Row = 0, .RecNo = 1, .Current = true, .Selected = true, .Focused = true}, clNavy, "focused cell"},
+        {{.Row = 0, .RecNo = 1, .Current = true, .Selected = true, .Focused = true},
+         clNavy,
+         "focused cell"},
         {{.Row = 0, .RecNo = 1, .Current = true, .Selected = true}, clWhite, "no focus, no highlight"},
     };
     for (const Case& c : cases) EXPECT_EQ(grid->colors(c.cell).first, c.background) << c.why;

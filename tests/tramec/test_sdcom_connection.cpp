@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <thread>
-
+#include "db/client_dataset.h"
 #include "rtl/exceptions.h"
 #include "rtl/string_list.h"
 #include "rtl/sysutils.h"
 #include "server_process.h"
-#include "db/client_dataset.h"
 #include "tramec/sdcom_connection.h"
 #include "wire/protocol.h"
 #include "wire/tls.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -70,8 +69,7 @@ TEST_F(ConnectionTest, RefusalsAreClearErrors)
     connection.ServerName = u"ZVexlora.ZVexloraDmr";
     open();
     TParams none;
-    EXPECT_THROW(connection.GetRecords(u"DtsPTemporal", u"delete from bi_emple", none),
-                 EServerError);
+    EXPECT_THROW(connection.GetRecords(u"DtsPTemporal", u"delete from bi_emple", none), EServerError);
     EXPECT_EQ(employee(1002).RowCount(), 1u) << "a refusal leaves the connection usable";
 }
 
@@ -142,7 +140,8 @@ TEST(TlsConnection, TheFingerprintSettingTakesTheConnectionToThatCertificateOnly
     };
     setenv("PRUVIA_SERVER_FINGERPRINT", "AB:CD", 1);
     EXPECT_THROW(open(), EConnectionError);
-    setenv("PRUVIA_SERVER_FINGERPRINT", wire::certificateFingerprint(server.DatabasePath() + ".crt").c_str(), 1);
+    setenv("PRUVIA_SERVER_FINGERPRINT",
+           wire::certificateFingerprint(server.DatabasePath() + ".crt").c_str(), 1);
     EXPECT_EQ(open().UserCode, u"DEMO");
     unsetenv("PRUVIA_SERVER_FINGERPRINT");
 }
@@ -243,7 +242,8 @@ TEST(ConnectionStreams, ADatasetOpensFromManySmallFramesAndAppliesEveryChange)
         movements.Post();
     }
     movements.ApplyUpdates(0);
-    EXPECT_EQ(scalar(u"select count(*) from nm_movde where obs_erva = 'revisado'"), movements.RecordCount());
+    EXPECT_EQ(scalar(u"select count(*) from nm_movde where obs_erva = 'revisado'"),
+              movements.RecordCount());
 }
 
 }  // namespace

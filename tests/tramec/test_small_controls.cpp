@@ -1,6 +1,3 @@
-#include <QCalendarWidget>
-#include <QTest>
-
 #include "tramec/sclient_dataset.h"
 #include "tramec/zpfield.h"
 #include "tramec/zs_cmb_codigo.h"
@@ -8,6 +5,9 @@
 #include "tramec/zs_fecha_dialog.h"
 #include "tramec_fixture.h"
 #include "vcl/application.h"
+
+#include <QCalendarWidget>
+#include <QTest>
 
 namespace {
 

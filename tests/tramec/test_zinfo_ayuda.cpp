@@ -1,14 +1,14 @@
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
-
 #include "rtl/sysutils.h"
 #include "tramec/zinfo_ayuda.h"
 #include "tramec_fixture.h"
 #include "vcl/application.h"
 #include "vcl/qt_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST_F(InfoHelpTest, AMouseDownOpensTheLabelsProgramWithTheRecordsKeyValues)
 
     press(labels[0]);
     press(labels[1]);
-    press(labels[2]);                  // no path at its position
+    press(labels[2]);                   // no path at its position
     press(labels[0], Qt::RightButton);  // only the left button opens
     ds->Next();
     press(labels[0]);
@@ -102,8 +102,10 @@ TEST_F(InfoHelpTest, AMouseDownOpensTheLabelsProgramWithTheRecordsKeyValues)
     EXPECT_EQ(launcher->opened[0].path, u"/programas/ZBiEmple");
     EXPECT_EQ(launcher->opened[0].args, std::vector<UnicodeString>{u"COD_EMPL=100"});
     EXPECT_EQ(launcher->opened[1].path, u"/programas/ZNmConce");
-    EXPECT_EQ(launcher->opened[1].args, std::vector<UnicodeString>{u"cod_prov=10"}) << "the last pair counts";
-    EXPECT_EQ(launcher->opened[2].args, std::vector<UnicodeString>{u"COD_EMPL=200"}) << "read at the click";
+    EXPECT_EQ(launcher->opened[1].args, std::vector<UnicodeString>{u"cod_prov=10"})
+        << "the last pair counts";
+    EXPECT_EQ(launcher->opened[2].args, std::vector<UnicodeString>{u"COD_EMPL=200"})
+        << "read at the click";
 }
 
 TEST_F(InfoHelpTest, RewiringKeepsThePairsAndAnEmptyPathOpensNothing)
@@ -152,7 +154,8 @@ TEST_F(InfoHelpTest, AMissingOrNonExecutableProgramIsASpanishMessage)
     QFile file(plain);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    auto previous = Application->SetPrograms(std::make_unique<TQtProgramLauncher>(fromQString(dir.path())));
+    auto previous = Application->SetPrograms(
+        std::make_unique<TQtProgramLauncher>(fromQString(dir.path())));
     const UnicodeString missing = fromQString(dir.filePath("ZNoExiste"));
     Variant array = VarArrayCreate(0, 1);
     array[0] = Variant::OleStr(missing);
@@ -182,7 +185,8 @@ TEST_F(InfoHelpTest, TheRelatedProgramGetsEachPairAsOneArgumentAndKnowsItsKey)
 
     LauncherScope<WaitingLauncher> launcher;
     info->AsignarEventosMouseDown({labels[0]}, paths({fromQString(link).c_str()}));
-    info->CrearLlavesInformacion(u"COD_EMPR;COD_TERC;OBS_ERVA", u"COD_EMPR;COD_EMPL;OBS_ERVA", labels[0]);
+    info->CrearLlavesInformacion(u"COD_EMPR;COD_TERC;OBS_ERVA", u"COD_EMPR;COD_EMPL;OBS_ERVA",
+                                 labels[0]);
     press(labels[0]);
     EXPECT_EQ(launcher->output.toStdString(),
               "programa: Terceros ZGnTerce\nCOD_EMPR=1\nCOD_TERC=100\nOBS_ERVA=O'B; rm *\n");

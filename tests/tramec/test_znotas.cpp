@@ -35,7 +35,8 @@ protected:
     void nextEmployee()
     {
         const UnicodeString employee = records->FieldByName(u"COD_EMPL").AsString();
-        while (!records->Eof() && records->FieldByName(u"COD_EMPL").AsString() == employee) records->Next();
+        while (!records->Eof() && records->FieldByName(u"COD_EMPL").AsString() == employee)
+            records->Next();
         ASSERT_FALSE(records->Eof());
     }
 
@@ -73,9 +74,10 @@ TEST_F(NotesTest, TheServerStampsTheSessionUserAndTakesNothingButNewNotes)
     };
     const UnicodeString employee = notes->Valor();
     TDeltaRow insert{ukInsert,
-                     {field(u"COD_EMPR", 1), field(u"FORMA", u"FrmVexlora"), field(u"CAMPO", u"COD_EMPL"),
-                      field(u"VALOR", employee), field(u"TEXTO", u"Escrita a mano"),
-                      field(u"COD_USUA", u"INTRUSO"), field(u"ACT_HORA", EncodeDate(2001, 1, 1))}};
+                     {field(u"COD_EMPR", 1), field(u"FORMA", u"FrmVexlora"),
+                      field(u"CAMPO", u"COD_EMPL"), field(u"VALOR", employee),
+                      field(u"TEXTO", u"Escrita a mano"), field(u"COD_USUA", u"INTRUSO"),
+                      field(u"ACT_HORA", EncodeDate(2001, 1, 1))}};
     TApplyResult result = connection.ApplyUpdates(u"DtsPNotas", {insert}, 0);
     ASSERT_TRUE(result.Errors.empty());
     const std::vector<TZNota> read = notes->LeerNotas();
@@ -83,8 +85,9 @@ TEST_F(NotesTest, TheServerStampsTheSessionUserAndTakesNothingButNewNotes)
     EXPECT_EQ(read[0].Usuario, u"DEMO");
     EXPECT_GT(read[0].Momento, EncodeDate(2020, 1, 1));
 
-    TDeltaRow change{ukModify,
-                     {TDeltaField{u"TEXTO", {pfInUpdate, pfInWhere, pfInKey}, u"Escrita a mano", u"Otra"}}};
+    TDeltaRow change{
+        ukModify,
+        {TDeltaField{u"TEXTO", {pfInUpdate, pfInWhere, pfInKey}, u"Escrita a mano", u"Otra"}}};
     result = connection.ApplyUpdates(u"DtsPNotas", {change}, 0);
     ASSERT_EQ(result.Errors.size(), 1u);
     EXPECT_NE(result.Errors[0].Message.find(u"solo admite registros nuevos"), UnicodeString::npos);

@@ -1,5 +1,3 @@
-#include <set>
-
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "tramec/qbe_condition.h"
@@ -7,6 +5,8 @@
 #include "tramec/zsdbqbe.h"
 #include "tramec/zsdbqbe_dialog.h"
 #include "tramec_fixture.h"
+
+#include <set>
 
 namespace {
 
@@ -42,7 +42,8 @@ protected:
         qbe->SetDataset(query);
     }
 
-    UnicodeString condition(std::vector<TQbeCriterion> criteria, bool upper = false, bool afterWhere = false)
+    UnicodeString condition(std::vector<TQbeCriterion> criteria, bool upper = false,
+                            bool afterWhere = false)
     {
         return BuildQbeCondition(criteria, {upper, afterWhere, u"dd/MM/yyyy"});
     }
@@ -53,7 +54,8 @@ protected:
         dialogs->OnModal = [this, typed](TCustomForm& form) {
             auto& dialog = dynamic_cast<TZSDBQbeDialog&>(form);
             labelsShown.clear();
-            for (int i = 0; i < dialog.EntryCount(); ++i) labelsShown.push_back(dialog.LabelOf(i)->Caption());
+            for (int i = 0; i < dialog.EntryCount(); ++i)
+                labelsShown.push_back(dialog.LabelOf(i)->Caption());
             for (auto [field, text] : typed) {
                 TEdit* edit = dialog.EntryFor(field);
                 ASSERT_NE(edit, nullptr) << UnicodeToUtf8(field);
@@ -91,15 +93,15 @@ TEST_F(QbeTest, EachTypeBecomesALiteralOfItsOwn)
     for (const Typed& c : cases)
         EXPECT_EQ(condition({{c.field, c.typed}}), c.expected) << UnicodeToUtf8(c.typed);
 
-    EXPECT_EQ(condition({{obsErva, u"peña"}}, true),
-              u" WHERE UPPER(OBS_ERVA) LIKE 'PEñA%' ESCAPE '\\'")
+    EXPECT_EQ(condition({{obsErva, u"peña"}}, true), u" WHERE UPPER(OBS_ERVA) LIKE 'PEñA%' ESCAPE '\\'")
         << "upper case as the server's UPPER has it: ASCII letters only";
     EXPECT_EQ(condition({{codEmpr, u"1"}, {obsErva, u"  "}, {valTran, u"1500"}}, false, true),
               u" AND COD_EMPR = 1 AND VAL_TRAN = 1500");
     EXPECT_EQ(condition({{codEmpr, u""}, {obsErva, u" "}}), u"") << "no criteria, no condition";
 
     DecimalSeparatorScope comma(u',');
-    EXPECT_EQ(condition({{valTran, u"1500,25"}}), u" WHERE VAL_TRAN = 1500.25") << "written in the C locale";
+    EXPECT_EQ(condition({{valTran, u"1500,25"}}), u" WHERE VAL_TRAN = 1500.25")
+        << "written in the C locale";
 }
 
 TEST_F(QbeTest, AValueThatDoesNotConvertIsRefusedNamingTheField)
@@ -109,9 +111,12 @@ TEST_F(QbeTest, AValueThatDoesNotConvertIsRefusedNamingTheField)
         {codEmpr, u"1.5", u"El valor '1.5' no es un número entero válido para Empresa"},
         {valTran, u"1,5", u"El valor '1,5' no es un número válido para Valor"},
         {valTran, u"1e999", u"El valor '1e999' no es un número válido para Valor"},
-        {fecProc, u"31/02/2026", u"El valor '31/02/2026' no es una fecha válida (dd/MM/yyyy) para Fecha Proceso"},
-        {fecProc, u"2026-03-15", u"El valor '2026-03-15' no es una fecha válida (dd/MM/yyyy) para Fecha Proceso"},
-        {fecProc, u"15/03/2026 25:00", u"El valor '15/03/2026 25:00' no es una fecha válida (dd/MM/yyyy) para Fecha Proceso"},
+        {fecProc, u"31/02/2026",
+         u"El valor '31/02/2026' no es una fecha válida (dd/MM/yyyy) para Fecha Proceso"},
+        {fecProc, u"2026-03-15",
+         u"El valor '2026-03-15' no es una fecha válida (dd/MM/yyyy) para Fecha Proceso"},
+        {fecProc, u"15/03/2026 25:00",
+         u"El valor '15/03/2026 25:00' no es una fecha válida (dd/MM/yyyy) para Fecha Proceso"},
     };
     for (const Typed& c : cases) {
         try {
@@ -173,14 +178,13 @@ TEST_F(QbeTest, TheCriteriaDialogOffersEachFieldAndRunsWhatTheUserTyped)
     qbe->SQLUpperCase = true;
     answer({{u"COD_EMPR", u"1"}, {u"FEC_PROC", u"15/03/2026"}, {u"OBS_ERVA", u"al"}});
     qbe->Click();
-    EXPECT_EQ(labelsShown, (std::vector<UnicodeString>{u"Empresa", u"Fecha Proceso", u"Identificación",
-                                                       u"Tipo Proceso", u"Código", u"Observaciones",
-                                                       u"Valor"}))
+    EXPECT_EQ(labelsShown,
+              (std::vector<UnicodeString>{u"Empresa", u"Fecha Proceso", u"Identificación",
+                                          u"Tipo Proceso", u"Código", u"Observaciones", u"Valor"}))
         << "display labels; a calculated field takes no criteria";
-    EXPECT_EQ(server.lastCommandText,
-              UnicodeString(kBase) +
-                  u" AND COD_EMPR = 1 AND FEC_PROC = '2026-03-15 00:00:00'"
-                  u" AND UPPER(OBS_ERVA) LIKE 'AL%' ESCAPE '\\'");
+    EXPECT_EQ(server.lastCommandText, UnicodeString(kBase) +
+                                          u" AND COD_EMPR = 1 AND FEC_PROC = '2026-03-15 00:00:00'"
+                                          u" AND UPPER(OBS_ERVA) LIKE 'AL%' ESCAPE '\\'");
     EXPECT_TRUE(query->Active());
 
     qbe->Tag = 0;
@@ -244,8 +248,9 @@ protected:
             ++value;
             const std::string day = value % 2 == 0 ? "01" : "02";
             server.Execute("INSERT INTO NM_MOVDE (COD_EMPR, FEC_PROC, COD_EMPL, VAL_TRAN, OBS_ERVA) "
-                           "VALUES (7, '2030-01-" + day + " 00:00:00', 1001, " + std::to_string(value) +
-                           ", " + sqlText(note) + ")");
+                           "VALUES (7, '2030-01-" +
+                           day + " 00:00:00', 1001, " + std::to_string(value) + ", " + sqlText(note) +
+                           ")");
         }
         // The demo user works in company 7 too from the next sign-in on.
         server.Execute("INSERT INTO GN_UEMPR VALUES ('DEMO', 7)");

@@ -2,14 +2,14 @@
 // a data source, and a connection signed in to a real server.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "db/data_source.h"
 #include "movement_fixture.h"
 #include "recording_dialogs.h"
 #include "server_process.h"
 #include "tramec/sdcom_connection.h"
 #include "wire/protocol.h"
+
+#include <gtest/gtest.h>
 
 class SourceFixture : public MovementFixture {
 protected:

@@ -1,17 +1,17 @@
 // A shown form to put controls on, answered dialogs, and Qt's input simulation.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "recording_dialogs.h"
+#include "rtl/variant.h"
+#include "vcl/forms.h"
+#include "vcl/layout.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
-#include <memory>
 
-#include "rtl/variant.h"
-#include "recording_dialogs.h"
-#include "vcl/forms.h"
-#include "vcl/layout.h"
+#include <gtest/gtest.h>
+#include <memory>
 
 class FormTest : public ::testing::Test {
 protected:

@@ -1,10 +1,10 @@
-#include <QPushButton>
-#include <QToolButton>
-
 #include "form_fixture.h"
 #include "rtl/exceptions.h"
 #include "vcl/buttons.h"
 #include "vcl/stdctrls.h"
+
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 

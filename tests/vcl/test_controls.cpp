@@ -1,16 +1,17 @@
-#include <QApplication>
-#include <QMouseEvent>
-#include <QComboBox>
-#include <QLabel>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <string>
-#include <vector>
-
 #include "form_fixture.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,11 +56,10 @@ TEST_F(ControlsTest, AMouseDownOnALabelReachesTheLabelOnlyWithButtonAndPlace)
     auto* label = make<TLabel>(u"Label2", {20, 30, 0, 0}, panel);
     label->SetCaption(u"Identificación");
     Events events;
-    label->OnMouseDown = [&](TComponent* sender, TMouseButton button, TShiftState shift, int x,
-                             int y) {
+    label->OnMouseDown = [&](TComponent* sender, TMouseButton button, TShiftState shift, int x, int y) {
         EXPECT_EQ(sender, label);
-        events.push_back("label " + std::to_string(int(button)) + " " + std::to_string(shift) +
-                         " " + std::to_string(x) + "," + std::to_string(y));
+        events.push_back("label " + std::to_string(int(button)) + " " + std::to_string(shift) + " " +
+                         std::to_string(x) + "," + std::to_string(y));
     };
     label->OnDblClick = [&](TComponent*) { events.push_back("label dbl"); };
     panel->OnMouseDown = [&](TComponent*, TMouseButton, TShiftState, int, int) {
@@ -80,8 +80,7 @@ TEST_F(ControlsTest, AMouseDownOnALabelReachesTheLabelOnlyWithButtonAndPlace)
     const std::string left = std::to_string(ssLeft), right = std::to_string(ssRight | ssShift);
     const std::string dbl = std::to_string(ssLeft | ssDouble);
     EXPECT_EQ(events, (Events{"label 0 " + left + " 3,4", "label 1 " + right + " 1,2",
-                              "label 0 " + left + " 3,4", "label 0 " + dbl + " 3,4",
-                              "label dbl"}));
+                              "label 0 " + left + " 3,4", "label 0 " + dbl + " 3,4", "label dbl"}));
 
     events.clear();
     QTest::mousePress(panel->Widget(), Qt::LeftButton, {}, QPoint(250, 150));

@@ -1,16 +1,16 @@
 // What the desktop start-up gives every window: the faces, Qt's Spanish texts and the message
 // boxes' title. The clerk's formats are read back through the fields in tests/db.
-#include <gtest/gtest.h>
+#include "rtl/sysutils.h"
+#include "vcl/application.h"
+#include "vcl/desktop.h"
+#include "vcl/dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QMessageBox>
 
-#include "rtl/sysutils.h"
-#include "vcl/application.h"
-#include "vcl/desktop.h"
-#include "vcl/dialogs.h"
+#include <gtest/gtest.h>
 
 namespace {
 

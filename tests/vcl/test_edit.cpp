@@ -1,9 +1,9 @@
-#include <string>
-#include <vector>
-
 #include "form_fixture.h"
 #include "rtl/exceptions.h"
 #include "vcl/stdctrls.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 

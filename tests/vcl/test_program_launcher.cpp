@@ -1,12 +1,11 @@
 // What the launcher agrees to run: the real file of an absolute path under the programs
 // folder, never a name looked up elsewhere; and what the started program inherits.
-#include <gtest/gtest.h>
+#include "vcl/program_launcher.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "vcl/program_launcher.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,7 +32,10 @@ protected:
         std::ofstream(file) << "#!/bin/sh\n";
         fs::permissions(file, fs::perms::owner_all);
     }
-    UnicodeString in(const char* name) const { return Utf8ToUnicode((root / "programas" / name).string()); }
+    UnicodeString in(const char* name) const
+    {
+        return Utf8ToUnicode((root / "programas" / name).string());
+    }
     UnicodeString folder() const { return Utf8ToUnicode((root / "programas").string()); }
 
     fs::path root;
@@ -51,9 +53,13 @@ TEST_F(ProgramFolder, OnlyTheRealFileOfAnAbsolutePathInTheFolderRuns)
         {in("zbiemple"), real, u""},
         {in("enlace dentro"), real, u""},
         {Utf8ToUnicode((root / "programas" / ".." / "programas" / "zbiemple").string()), real, u""},
-        {Utf8ToUnicode((root / "fuera" / "ajeno").string()), {}, u"No se encontró el programa relacionado: "},
+        {Utf8ToUnicode((root / "fuera" / "ajeno").string()),
+         {},
+         u"No se encontró el programa relacionado: "},
         {in("enlace fuera"), {}, u"No se encontró el programa relacionado: "},
-        {Utf8ToUnicode((root / "programas" / ".." / "fuera" / "ajeno").string()), {}, u"No se encontró el programa relacionado: "},
+        {Utf8ToUnicode((root / "programas" / ".." / "fuera" / "ajeno").string()),
+         {},
+         u"No se encontró el programa relacionado: "},
         {u"zbiemple", {}, u"No se encontró el programa relacionado: "},
         {u"env", {}, u"No se encontró el programa relacionado: "},
         {u"programas/zbiemple", {}, u"No se encontró el programa relacionado: "},
@@ -65,9 +71,11 @@ TEST_F(ProgramFolder, OnlyTheRealFileOfAnAbsolutePathInTheFolderRuns)
     for (const Case& c : cases) {
         const vcl::ProgramCheck check = vcl::CheckProgram(c.path, folder());
         EXPECT_EQ(check.Program, c.runs) << UnicodeToUtf8(c.path);
-        EXPECT_EQ(check.Problem, c.runs.empty() ? c.message + c.path : UnicodeString()) << UnicodeToUtf8(c.path);
+        EXPECT_EQ(check.Problem, c.runs.empty() ? c.message + c.path : UnicodeString())
+            << UnicodeToUtf8(c.path);
     }
-    EXPECT_FALSE(vcl::CheckProgram(in("zbiemple"), Utf8ToUnicode((root / "fuera").string())).Problem.empty())
+    EXPECT_FALSE(
+        vcl::CheckProgram(in("zbiemple"), Utf8ToUnicode((root / "fuera").string())).Problem.empty())
         << "another folder is not this one";
 }
 
@@ -83,7 +91,8 @@ TEST(ChildEnvironment, KeepsEverythingButTheSuitesOwnVariables)
         kept = kept || line == u"OTRA_PRUVIA_COSA=queda";
     }
     EXPECT_TRUE(kept);
-    for (const char* name : {"PRUVIA_PASSWORD", "PRUVIA_DEMO_PASSWORD", "PRUVIA_MODULE_PATH", "OTRA_PRUVIA_COSA"})
+    for (const char* name :
+         {"PRUVIA_PASSWORD", "PRUVIA_DEMO_PASSWORD", "PRUVIA_MODULE_PATH", "OTRA_PRUVIA_COSA"})
         unsetenv(name);
 }
 

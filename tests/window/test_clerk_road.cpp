@@ -1,10 +1,9 @@
+#include "rtl/sysutils.h"
+#include "tramec/zsdbqbe_dialog.h"
 #include "window_fixture.h"
 
 #include <QDir>
 #include <QTest>
-
-#include "rtl/sysutils.h"
-#include "tramec/zsdbqbe_dialog.h"
 
 namespace {
 
@@ -164,7 +163,8 @@ TEST_F(ClerkRoad, AReopenThatCannotReachTheServerKeepsTheRows)
         criteria.EntryFor(u"OBS_ERVA")->SetText(u"x");
         criteria.BtnAceptar->Click();
     };
-    for (TControl* command : {static_cast<TControl*>(w.DBQbe1), static_cast<TControl*>(w.ZNvgdrFrm->Button(nbRefresh))}) {
+    for (TControl* command :
+         {static_cast<TControl*>(w.DBQbe1), static_cast<TControl*>(w.ZNvgdrFrm->Button(nbRefresh))}) {
         SCOPED_TRACE(UnicodeToUtf8(command->Name()));
         dialogs->Messages.clear();
         click(command);
@@ -213,8 +213,7 @@ TEST_F(ClerkRoad, ACriteriaSearchWithAQuoteFindsExactlyTheMatchingRows)
     ASSERT_TRUE(dialogs->Messages.empty()) << dialogs->MessagesUtf8();
     EXPECT_EQ(movements().RecordCount(), 2) << "prefix, any letter case, this company only";
     for (movements().First(); !movements().Eof(); movements().Next())
-        EXPECT_EQ(UpperCase(movements().FieldByName(u"OBS_ERVA").AsString()).substr(0, 7),
-                  u"O'BRIEN");
+        EXPECT_EQ(UpperCase(movements().FieldByName(u"OBS_ERVA").AsString()).substr(0, 7), u"O'BRIEN");
 }
 
 TEST_F(ClerkRoad, ClosingWhileEditingAsksWhetherToSave)

@@ -1,6 +1,9 @@
 // No text of the window is cut: every visible control of the grid view, the detail view, the
 // lookup dialog, the criteria dialog and the master form is measured in its own font against
 // the room its size leaves it. The edits hold the widest values of the demo data.
+#include "captura.h"
+#include "tramec/zsdbqbe_dialog.h"
+#include "vcl/qt_text.h"
 #include "window_fixture.h"
 
 #include <QAbstractButton>
@@ -17,10 +20,6 @@
 
 #include <map>
 #include <set>
-
-#include "captura.h"
-#include "tramec/zsdbqbe_dialog.h"
-#include "vcl/qt_text.h"
 
 namespace {
 
@@ -131,8 +130,8 @@ protected:
             const int mark = b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
                              b->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
             const int room = std::min(b->width(), g.Width() - 2 - b->x());
-            note(name + "[" + b->text().toStdString() + "]", b->text(),
-                 textWidth(*b, b->text()) + mark, room);
+            note(name + "[" + b->text().toStdString() + "]", b->text(), textWidth(*b, b->text()) + mark,
+                 room);
         }
     }
 
@@ -142,9 +141,12 @@ protected:
         QStyleOptionComboBox option;
         option.initFrom(w);
         option.editable = w->isEditable();
-        const int room =
-            w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w).width();
-        for (int i = 0; i < w->count(); ++i) note(name, w->itemText(i), textWidth(*w, w->itemText(i)), room);
+        const int room = w->style()
+                             ->subControlRect(QStyle::CC_ComboBox, &option,
+                                              QStyle::SC_ComboBoxEditField, w)
+                             .width();
+        for (int i = 0; i < w->count(); ++i)
+            note(name, w->itemText(i), textWidth(*w, w->itemText(i)), room);
     }
 
     // Titles, and the values of the columns that take their field's own width.
@@ -154,7 +156,8 @@ protected:
         QAbstractItemModel* model = view->model();
         QStyle* style = view->style();
         const int titleMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
-        const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const int cellMargins = 2 *
+                                (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
         int shown = 0;
         for (int i = 0; i < g.Columns().Count(); ++i) {
             const TColumn& column = g.Columns()[i];

@@ -1,6 +1,5 @@
-#include "window_fixture.h"
-
 #include "rtl/exceptions.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -66,8 +65,7 @@ TEST_F(CompanyChange, ACompanyWithoutParametersStopsAndKeepsThePreviousCompanysS
 TEST_F(CompanyChange, OnlyACapitalSEnablesTheLevelFields)
 {
     for (const char* flag : {"'s'", "' '", "NULL", "'N'"}) {
-        server.Execute(std::string("UPDATE NM_PARIC SET MAN_ARBO = ") + flag +
-                       " WHERE COD_EMPR = 2");
+        server.Execute(std::string("UPDATE NM_PARIC SET MAN_ARBO = ") + flag + " WHERE COD_EMPR = 2");
         chooseCompany(u"2");
         EXPECT_FALSE(window().DBEdtCOD_NIVE->Enabled()) << flag;
         EXPECT_FALSE(window().ZPFldCOD_NIVE->Enabled()) << flag;

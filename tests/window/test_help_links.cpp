@@ -1,8 +1,7 @@
+#include "vcl/program_launcher.h"
 #include "window_fixture.h"
 
 #include <QTest>
-
-#include "vcl/program_launcher.h"
 
 namespace {
 
@@ -34,8 +33,8 @@ TEST_F(HelpLinks, TheCompanyChangeWiresTheSevenLabels)
 {
     TFrmVexlora& w = window();
     const std::pair<TLabel*, const char16_t*> labels[] = {
-        {w.Label2, u"ZBiEmple"},  {w.Label6, u"ZNmConce"},  {w.Label9, u"ZNmctaco"},
-        {w.Label11, u"ZGnCcost"}, {w.Label13, u"ZNmUnest"}, {w.Label17, u"ZGnNivel"},
+        {w.Label2, u"ZBiEmple"},          {w.Label6, u"ZNmConce"},  {w.Label9, u"ZNmctaco"},
+        {w.Label11, u"ZGnCcost"},         {w.Label13, u"ZNmUnest"}, {w.Label17, u"ZGnNivel"},
         {w.Label19, u"Terceros ZGnTerce"}};
     for (const auto& [label, program] : labels)
         EXPECT_EQ(fileName(w.ZInfoAyuda1->Path(label)), program) << UnicodeToUtf8(program);
@@ -61,9 +60,9 @@ TEST_F(HelpLinks, CargaLupaFollowsTheProcessType)
         const char16_t* type;
         const char16_t* program;  // nullptr: no paths come back
         const char16_t* firstKey;
-    } cases[] = {{u"A", u"ZNmBepro", u"cod_prov="},  {u"P", u"ZNmBepro", u"cod_prov="},
-                 {u"S", u"ZNmEntid", u"cod_enti="},  {u"N", u"ZNmConce", u"COD_CONC="},
-                 {u"n", nullptr, u"COD_CONC="},      {u"", nullptr, u"COD_CONC="}};
+    } cases[] = {{u"A", u"ZNmBepro", u"cod_prov="}, {u"P", u"ZNmBepro", u"cod_prov="},
+                 {u"S", u"ZNmEntid", u"cod_enti="}, {u"N", u"ZNmConce", u"COD_CONC="},
+                 {u"n", nullptr, u"COD_CONC="},     {u"", nullptr, u"COD_CONC="}};
     for (const auto& c : cases) {
         SCOPED_TRACE(UnicodeToUtf8(c.type));
         data().QryVexloraTIP_APLI->SetAsString(c.type);

@@ -1,12 +1,12 @@
-#include <QTest>
-
+#include "../rtl/format_settings_guard.h"
 #include "captura.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "tramec/zsdbqbe_dialog.h"
 #include "window_fixture.h"
-#include "../rtl/format_settings_guard.h"
+
+#include <QTest>
 
 struct CapturaTestAccess {
     static void RunAtOnce(TCaptura& c, bool atOnce) { c.FBoAbrir = atOnce; }
@@ -104,8 +104,8 @@ TEST_F(LookupTest, AnEmployeeIsChosenThroughTheCriteriaAndItsRuleRuns)
                   (std::vector<UnicodeString>{u"COD_EMPL", u"NOM_EMPL", u"APE_EMPL", u"COD_INTE"}));
         EXPECT_EQ(c.CdsTmp->Fields(3)->DisplayLabel(), u"Código Interno");
         const TDateTime today = Date();
-        EXPECT_EQ(c.LblVersion->Caption(), u"Versión " + FormatDateTime(u"yy", today) + u".0 " +
-                                               FormatDateTime(u"yyyy", today));
+        EXPECT_EQ(c.LblVersion->Caption(),
+                  u"Versión " + FormatDateTime(u"yy", today) + u".0 " + FormatDateTime(u"yyyy", today));
         c.BitBtnAceptar->Click();
     };
     window().ZPFldCOD_EMPL->Click();
@@ -167,9 +167,11 @@ TEST_F(LookupTest, FixedLookupsQueryTheCurrentCompanyAndDoNotPileUp)
          {u" select cod_ccos, nom_ccos, cod_tipo ", u" from gn_ccost ", u" where cod_empr = 2"},
          false},
         {&TFrmVexlora::ZPFldCOD_UNES,
-         {u"select cod_unes, nom_unes from nm_unest", u"where cod_empr = 2"}, false},
+         {u"select cod_unes, nom_unes from nm_unest", u"where cod_empr = 2"},
+         false},
         {&TFrmVexlora::ZPFldNIT_TERC,
-         {u"select cod_terc, nom_terc, ape_terc from gn_terce", u"where cod_empr = 2"}, true},
+         {u"select cod_terc, nom_terc, ape_terc from gn_terce", u"where cod_empr = 2"},
+         true},
     };
     for (const auto& c : cases) {
         TZPField& button = *(window().*c.button);
@@ -204,8 +206,7 @@ TEST_F(LookupTest, TheConceptFollowsTheProcessTypeAndAlwaysRewiresTheHelp)
         {u"N", u"Lista de Conceptos de Nómina", u"where cod_empr = 1", 5, u"ZNmConce"},
         {u"A", u"Lista de Aportes Parafiscales", u"  and ind_prov = 'A'", 3, u"ZNmBepro"},
         {u"P", u"Lista de Conceptos de Provision", u"  and ind_prov = 'P'", 2, u"ZNmBepro"},
-        {u"S", u"Lista de Entidades de Seguridad Social", u"                   'ARP')", 3,
-         u"ZNmEntid"},
+        {u"S", u"Lista de Entidades de Seguridad Social", u"                   'ARP')", 3, u"ZNmEntid"},
         {u"n", nullptr, u"", 0, nullptr},
         {u"", nullptr, u"", 0, nullptr},
     };
@@ -352,24 +353,47 @@ TEST_F(OwnLookupTest, ConfigurationFaultsAreReportedAndTheDialogStillAccepts)
         UnicodeString lookUpField;
         std::vector<UnicodeString> messages;
         TMsgDlgType type;
-        int valores;         // values gathered; 0 leaves the button's list as it was
+        int valores;  // values gathered; 0 leaves the button's list as it was
         bool employeeWritten;
     } cases[] = {
-        {{u" cod_empl ", u"", u"nom_empl"}, {u"COD_EMPL", u"OBS_ERVA", u"OBS_ERVA"}, u"",
-         {u"[Error en VARIABLES][Linea (2) vacia ]"}, TMsgDlgType::mtCustom, 1, true},
-        {{u"cod_xx "}, {u"COD_EMPL"}, u"",
+        {{u" cod_empl ", u"", u"nom_empl"},
+         {u"COD_EMPL", u"OBS_ERVA", u"OBS_ERVA"},
+         u"",
+         {u"[Error en VARIABLES][Linea (2) vacia ]"},
+         TMsgDlgType::mtCustom,
+         1,
+         true},
+        {{u"cod_xx "},
+         {u"COD_EMPL"},
+         u"",
          {u"[Error en VARIABLES][no existe variable <COD_XX> en Query ]"},
-         TMsgDlgType::mtCustom, 0, false},
-        {{u"cod_empl", u"nom_empl"}, {u"COD_EMPL", u" "}, u"",
-         {u"[Error en DESTINO][Linea (2) vacia ]"}, TMsgDlgType::mtCustom, 2, true},
-        {{u"cod_empl", u"nom_empl"}, {u"COD_EMPL"}, u"",
-         {u"[Error en DESTINO][Linea (2) vacia ]"}, TMsgDlgType::mtCustom, 2, true},
-        {{u"cod_empl", u"nom_empl"}, {u"COD_EMPL", u"OBS_ERVA"}, u"nada",
+         TMsgDlgType::mtCustom,
+         0,
+         false},
+        {{u"cod_empl", u"nom_empl"},
+         {u"COD_EMPL", u" "},
+         u"",
+         {u"[Error en DESTINO][Linea (2) vacia ]"},
+         TMsgDlgType::mtCustom,
+         2,
+         true},
+        {{u"cod_empl", u"nom_empl"},
+         {u"COD_EMPL"},
+         u"",
+         {u"[Error en DESTINO][Linea (2) vacia ]"},
+         TMsgDlgType::mtCustom,
+         2,
+         true},
+        {{u"cod_empl", u"nom_empl"},
+         {u"COD_EMPL", u"OBS_ERVA"},
+         u"nada",
          {u" Error de parametrización de componente [ZPFldPrueba] campo LookUpField [nada] no "
           u"encontrado en query de consulta ",
           u" Error de parametrización de componente [ZPFldPrueba] campo LookUpField [nada] no "
           u"encontrado en query de consulta "},
-         TMsgDlgType::mtError, 2, true},
+         TMsgDlgType::mtError,
+         2,
+         true},
     };
     onLookup = [](TCaptura& c) { accept(c, u"cod_empl", u"1003"); };
     for (const auto& c : cases) {
@@ -438,8 +462,9 @@ TEST_F(OwnLookupTest, CancellingKeepsTheValuesOfTheLastAcceptedLookup)
 // lookup opens as usual.
 TEST_F(OwnLookupTest, AFullRunThatFailsIsReportedAndTheNextLookupOpens)
 {
-    fillLines(button->SQL, {u"select cod_empl, abs(length(nom_empl) * 0 - 9223372036854775807 - 1) as x",
-                         u"from bi_emple where cod_empr = 1"});
+    fillLines(button->SQL,
+              {u"select cod_empl, abs(length(nom_empl) * 0 - 9223372036854775807 - 1) as x",
+               u"from bi_emple where cod_empr = 1"});
     fillLines(button->Variables, {u"cod_empl"});
     fillLines(button->Destino, {u"COD_EMPL"});
     vcl::RunGuarded([this] { AbrirLupa(*button); });  // as the button's click runs it
@@ -551,15 +576,22 @@ TEST(LookupDialogForm, ComponentsStandWhereTheFormPutsThem)
     EXPECT_EQ(dialog.ClientHeight(), 409);
     EXPECT_EQ(dialog.BorderStyle, TFormBorderStyle::bsDialog);
     EXPECT_EQ(dialog.Position, TPosition::poScreenCenter);
-    const std::tuple<TControl*, int, int, int, int> places[] = {
-        {dialog.Label3, 13, 7, 0, 0},          {dialog.CmbCampos, 13, 23, 190, 21},
-        {dialog.Label4, 203, 7, 0, 0},         {dialog.edtBusqueda, 203, 23, 356, 21},
-        {dialog.Label5, 560, 7, 0, 0},         {dialog.edtValor, 560, 23, 121, 21},
-        {dialog.SpeedButton1, 681, 19, 28, 28}, {dialog.DBGrid1, 13, 50, 546, 327},
-        {dialog.ZNavegador1, 291, 378, 268, 28}, {dialog.Panel2, 565, 50, 145, 148},
-        {dialog.BitBtnAceptar, 26, 13, 92, 29}, {dialog.BitBtn2, 26, 44, 92, 29},
-        {dialog.ZSDBQbe1, 26, 76, 92, 29},     {dialog.BitBtn3, 26, 107, 92, 29},
-        {dialog.sistemas, 565, 199, 145, 117}, {dialog.LblVersion, 39, 83, 67, 12}};
+    const std::tuple<TControl*, int, int, int, int> places[] = {{dialog.Label3, 13, 7, 0, 0},
+                                                                {dialog.CmbCampos, 13, 23, 190, 21},
+                                                                {dialog.Label4, 203, 7, 0, 0},
+                                                                {dialog.edtBusqueda, 203, 23, 356, 21},
+                                                                {dialog.Label5, 560, 7, 0, 0},
+                                                                {dialog.edtValor, 560, 23, 121, 21},
+                                                                {dialog.SpeedButton1, 681, 19, 28, 28},
+                                                                {dialog.DBGrid1, 13, 50, 546, 327},
+                                                                {dialog.ZNavegador1, 291, 378, 268, 28},
+                                                                {dialog.Panel2, 565, 50, 145, 148},
+                                                                {dialog.BitBtnAceptar, 26, 13, 92, 29},
+                                                                {dialog.BitBtn2, 26, 44, 92, 29},
+                                                                {dialog.ZSDBQbe1, 26, 76, 92, 29},
+                                                                {dialog.BitBtn3, 26, 107, 92, 29},
+                                                                {dialog.sistemas, 565, 199, 145, 117},
+                                                                {dialog.LblVersion, 39, 83, 67, 12}};
     for (const auto& [control, left, top, width, height] : places) {
         SCOPED_TRACE(UnicodeToUtf8(control->Name()));
         EXPECT_EQ(control->Left(), left);

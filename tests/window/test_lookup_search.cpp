@@ -1,7 +1,7 @@
-#include <QTest>
-
 #include "captura.h"
 #include "window_fixture.h"
+
+#include <QTest>
 
 namespace {
 

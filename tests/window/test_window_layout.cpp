@@ -1,11 +1,11 @@
+#include "rtl/sysutils.h"
 #include "window_fixture.h"
 
 #include <QApplication>
 #include <QTest>
+
 #include <algorithm>
 #include <typeinfo>
-
-#include "rtl/sysutils.h"
 
 namespace {
 
@@ -186,14 +186,12 @@ TEST_F(WindowLayout, TheRadioGroupsCarryTheCodeTables)
 TEST_F(WindowLayout, TheGridShowsTwentyThreeColumnsUnderTheFieldsLabels)
 {
     const std::pair<const char16_t*, bool> columns[] = {
-        {u"FEC_PROC", false},    {u"TIP_APLI", true},     {u"COD_EMPL", true},
-        {u"DtfNmbEmple", true},  {u"DtfApeEmple", true},  {u"DtfCodInte", true},
-        {u"TIP_CONC", true},     {u"COD_CONC", false},    {u"DtfNmbConce", true},
-        {u"COD_CUEN", true},     {u"DtfNmbCuenta", true}, {u"COD_CCOS", true},
-        {u"DtfNmbCCos", true},   {u"COD_UNES", true},     {u"DtfNmbUnida", true},
-        {u"COD_NIVE", false},    {u"DtfNmbNivel", true},  {u"NIT_TERC", false},
-        {u"DtfNmbTerce", true},  {u"DtfApeTerce", true},  {u"VAL_TRAN", false},
-        {u"NAT_TRAN", true},     {u"OBS_ERVA", true}};
+        {u"FEC_PROC", false},   {u"TIP_APLI", true},   {u"COD_EMPL", true},     {u"DtfNmbEmple", true},
+        {u"DtfApeEmple", true}, {u"DtfCodInte", true}, {u"TIP_CONC", true},     {u"COD_CONC", false},
+        {u"DtfNmbConce", true}, {u"COD_CUEN", true},   {u"DtfNmbCuenta", true}, {u"COD_CCOS", true},
+        {u"DtfNmbCCos", true},  {u"COD_UNES", true},   {u"DtfNmbUnida", true},  {u"COD_NIVE", false},
+        {u"DtfNmbNivel", true}, {u"NIT_TERC", false},  {u"DtfNmbTerce", true},  {u"DtfApeTerce", true},
+        {u"VAL_TRAN", false},   {u"NAT_TRAN", true},   {u"OBS_ERVA", true}};
     auto& grid = *window().DBGFrm;
     ASSERT_EQ(grid.Columns().Count(), 23);
     for (int i = 0; i < 23; ++i) {
@@ -210,7 +208,7 @@ TEST_F(WindowLayout, TheGridShowsTwentyThreeColumnsUnderTheFieldsLabels)
 TEST_F(WindowLayout, TheLookupDateAndNotesButtons)
 {
     const std::tuple<const char16_t*, int, int, int> buttons[] = {
-        {u"ZPFldCOD_EMPL", 489, 55, 1}, {u"ZPFldCOD_CONC", 490, 139, 0},
+        {u"ZPFldCOD_EMPL", 489, 55, 1},  {u"ZPFldCOD_CONC", 490, 139, 0},
         {u"ZPFldCOD_CUEN", 490, 177, 0}, {u"ZPFldCOD_CCOS", 490, 214, 0},
         {u"ZPFldCOD_UNES", 490, 293, 0}, {u"ZPFldCOD_NIVE", 490, 332, 0},
         {u"ZPFldNIT_TERC", 490, 370, 1}};

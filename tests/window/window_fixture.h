@@ -2,8 +2,6 @@
 // with the demo data; every dialog answered in code.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "basilon/dtm_gn_libre.h"
 #include "basilon/globals.h"
 #include "dtm_vexlora.h"
@@ -12,6 +10,8 @@
 #include "recording_dialogs.h"
 #include "server_process.h"
 #include "vcl/application.h"
+
+#include <gtest/gtest.h>
 
 // Reaches what the window keeps to itself.
 struct FrmVexloraTestAccess {

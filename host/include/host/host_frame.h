@@ -2,15 +2,15 @@
 // unloads it when the frame closes.
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-
-#include <QWidget>
-
 #include "dll/module_loader.h"
 #include "rtl/ustring.h"
 #include "vcl/handles.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
 
 struct TSignIn {
     UnicodeString Protocol = u"tcp";

@@ -2,8 +2,8 @@
 // (so no program the host starts inherits it) and from the memory that held it.
 #pragma once
 
-#include <optional>
-
 #include "rtl/ustring.h"
+
+#include <optional>
 
 std::optional<UnicodeString> TakeSecretVariable(const char* name);

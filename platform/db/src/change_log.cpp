@@ -44,7 +44,8 @@ void ChangeLog::Remove(const std::vector<bool>& done, RecordStore& store)
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         bool keep = e.live && !(i < done.size() && done[i]);
-        if (e.current != kNoRecord) store.SetTag(e.current, keep ? static_cast<uint32_t>(kept.size() + 1) : 0);
+        if (e.current != kNoRecord)
+            store.SetTag(e.current, keep ? static_cast<uint32_t>(kept.size() + 1) : 0);
         if (keep) kept.push_back(e);
     }
     entries_ = std::move(kept);

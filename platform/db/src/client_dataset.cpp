@@ -1,12 +1,12 @@
 #include "db/client_dataset.h"
 
-#include <functional>
-#include <unordered_map>
-#include <utility>
-
 #include "db/fields.h"
 #include "messages.h"
 #include "rtl/exceptions.h"
+
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 TClientDataSet::~TClientDataSet()
 {
@@ -142,7 +142,8 @@ void TClientDataSet::loadRecord(int row, RecordBuffer& buffer) const
     const auto& fields = fieldList();
     for (size_t i = 0; i < fields.size(); ++i) {
         int column = columnOfField_[i];
-        if (column >= 0) buffer.cells[i] = fields[i]->normalize(store_.Cell(at, static_cast<size_t>(column)));
+        if (column >= 0)
+            buffer.cells[i] = fields[i]->normalize(store_.Cell(at, static_cast<size_t>(column)));
     }
 }
 
@@ -150,7 +151,8 @@ FieldCell TClientDataSet::storedCell(int row, const TField& field) const
 {
     int column = columnOfField_[static_cast<size_t>(field.Index())];
     if (column < 0) return TDataSet::storedCell(row, field);
-    return field.normalize(store_.Cell(store_.RowLocation(static_cast<size_t>(row)), static_cast<size_t>(column)));
+    return field.normalize(
+        store_.Cell(store_.RowLocation(static_cast<size_t>(row)), static_cast<size_t>(column)));
 }
 
 void TClientDataSet::storeRecord(int row, const RecordBuffer& buffer, bool inserted)
@@ -158,7 +160,8 @@ void TClientDataSet::storeRecord(int row, const RecordBuffer& buffer, bool inser
     auto at = static_cast<size_t>(row);
     RecordStore::Location before = inserted ? ChangeLog::kNoRecord : store_.RowLocation(at);
     std::vector<const FieldCell*> cells(store_.ColumnCount(), nullptr);
-    std::vector<FieldCell> unseen(store_.ColumnCount());  // columns that no field shows keep their value
+    std::vector<FieldCell> unseen(
+        store_.ColumnCount());  // columns that no field shows keep their value
     for (size_t c = 0; c < cells.size(); ++c) {
         int field = fieldOfColumn_[c];
         if (field >= 0) {
@@ -242,7 +245,9 @@ namespace {
 class LogDelta final : public TDeltaSource {
 public:
     using ReadRow = std::function<void(size_t entry, TDeltaRow& out)>;
-    LogDelta(std::vector<size_t> entries, ReadRow read) : entries_(std::move(entries)), read_(std::move(read)) {}
+    LogDelta(std::vector<size_t> entries, ReadRow read)
+        : entries_(std::move(entries)), read_(std::move(read))
+    {}
     size_t RowCount() const override { return entries_.size(); }
     void Row(size_t index, TDeltaRow& out) const override { read_(entries_[index], out); }
     size_t Entry(size_t index) const { return entries_[index]; }
@@ -259,7 +264,8 @@ TDelta TClientDataSet::Delta() const
     std::vector<size_t> live;
     for (size_t i = 0; i < log_.Entries().size(); ++i)
         if (log_.Entries()[i].live) live.push_back(i);
-    return ReadDelta(LogDelta(std::move(live), [this](size_t e, TDeltaRow& out) { deltaRow(log_.Entries()[e], out); }));
+    return ReadDelta(LogDelta(std::move(live),
+                              [this](size_t e, TDeltaRow& out) { deltaRow(log_.Entries()[e], out); }));
 }
 
 int TClientDataSet::ApplyUpdates(int maxErrors)
@@ -273,13 +279,15 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
     live.reserve(static_cast<size_t>(log_.Count()));
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].live) live.push_back(i);
-    LogDelta delta(std::move(live), [this](size_t e, TDeltaRow& out) { deltaRow(log_.Entries()[e], out); });
+    LogDelta delta(std::move(live),
+                   [this](size_t e, TDeltaRow& out) { deltaRow(log_.Entries()[e], out); });
     TApplyResult result = s.ApplyUpdates(ProviderName, delta, maxErrors);
     std::vector<bool> done(entries.size(), false);
     if (result.Committed) {
         for (size_t i = 0; i < delta.RowCount(); ++i) done[delta.Entry(i)] = true;
         for (const TReconcileErrorInfo& e : result.Errors)
-            if (e.Row >= 0 && static_cast<size_t>(e.Row) < delta.RowCount()) done[delta.Entry(static_cast<size_t>(e.Row))] = false;
+            if (e.Row >= 0 && static_cast<size_t>(e.Row) < delta.RowCount())
+                done[delta.Entry(static_cast<size_t>(e.Row))] = false;
     }
     struct Failure {
         UnicodeString text;
@@ -288,7 +296,8 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
     std::vector<Failure> failures;
     for (const TReconcileErrorInfo& e : result.Errors) {
         const bool known = e.Row >= 0 && static_cast<size_t>(e.Row) < delta.RowCount();
-        const ChangeLog::Entry* entry = known ? &entries[delta.Entry(static_cast<size_t>(e.Row))] : nullptr;
+        const ChangeLog::Entry* entry = known ? &entries[delta.Entry(static_cast<size_t>(e.Row))]
+                                              : nullptr;
         failures.push_back({failureText(e, entry), entry ? entry->kind : ukModify});
     }
     if (failures.empty() && !result.Committed)
@@ -303,7 +312,8 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
     return failed;
 }
 
-UnicodeString TClientDataSet::failureText(const TReconcileErrorInfo& error, const ChangeLog::Entry* entry) const
+UnicodeString TClientDataSet::failureText(const TReconcileErrorInfo& error,
+                                          const ChangeLog::Entry* entry) const
 {
     if (error.Kind == rkRowChanged && entry) return dbmsg::rowChanged(keyText(*entry));
     return error.Message;

@@ -1,8 +1,8 @@
 #include "db/data_link.h"
 
-#include <algorithm>
-
 #include "db/data_source.h"
+
+#include <algorithm>
 
 TDataLink::~TDataLink()
 {

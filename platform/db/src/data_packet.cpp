@@ -22,8 +22,9 @@ void TDataPacket::AddVariant(const Variant& value)
     case varDate: AddDateTime(value.AsDateTime()); return;
     case varOleStr:
     case varUString: AddAnsiText(UnicodeToAnsi(value.AsString())); return;
-    default: throw EDatabaseError(u"Un valor de tipo " + IntToStr(VarType(value)) +
-                                  u" no cabe en un paquete de datos");
+    default:
+        throw EDatabaseError(u"Un valor de tipo " + IntToStr(VarType(value)) +
+                             u" no cabe en un paquete de datos");
     }
 }
 
@@ -44,7 +45,8 @@ Variant TDataPacket::Value(size_t row, size_t column) const
     case ftFloat: return cell.isNull() ? Variant::Null() : Variant(cell.r);
     case ftDateTime: return cell.isNull() ? Variant::Null() : Variant(TDateTime(cell.r));
     case ftBlob:
-        return cell.isNull() ? Variant::Null() : Variant(ByteBlock(cell.bytes.begin(), cell.bytes.end()));
+        return cell.isNull() ? Variant::Null()
+                             : Variant(ByteBlock(cell.bytes.begin(), cell.bytes.end()));
     default: return cell.isNull() ? Variant::Null() : Variant(AnsiToUnicode(cell.bytes));
     }
 }

@@ -1,15 +1,15 @@
 #include "db/dataset.h"
 
-#include <algorithm>
-#include <cassert>
-#include <utility>
-
 #include "db/data_link.h"
 #include "db/data_source.h"
 #include "messages.h"
 #include "rtl/exceptions.h"
 #include "rtl/scoped_rollback.h"
 #include "rtl/sysutils.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
 
 namespace {
 
@@ -37,7 +37,8 @@ std::vector<UnicodeString> splitKeyFields(std::u16string_view text)
 FieldCell keyCell(const TField& field, const Variant& value)
 {
     if (value.IsNull() || value.IsEmpty()) return FieldCell{};
-    if (field.CellKind() == FieldCell::Bytes) return FieldCell::ofBytes(UnicodeToAnsi(value.AsString()));
+    if (field.CellKind() == FieldCell::Bytes)
+        return FieldCell::ofBytes(UnicodeToAnsi(value.AsString()));
     return FieldCell::ofReal(value.AsFloat());
 }
 
@@ -48,7 +49,8 @@ double numberOf(const FieldCell& cell)
 
 }  // namespace
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner)
+{}
 
 TDataSet::~TDataSet()
 {
@@ -74,14 +76,12 @@ void TDataSet::raiseDatabaseError(const UnicodeString& message) const
 
 void TDataSet::checkActive() const
 {
-    if (!Active())
-        raiseDatabaseError(dbmsg::dataSetClosed(this));
+    if (!Active()) raiseDatabaseError(dbmsg::dataSetClosed(this));
 }
 
 void TDataSet::checkInactive() const
 {
-    if (Active())
-        raiseDatabaseError(dbmsg::dataSetOpen(this));
+    if (Active()) raiseDatabaseError(dbmsg::dataSetOpen(this));
 }
 
 // ---- Fields ----
@@ -125,8 +125,7 @@ bool TDataSet::hasPersistentFields() const
 
 TField* TDataSet::Fields(int index) const
 {
-    if (index < 0 || index >= FieldCount())
-        throw EListError(dbmsg::fieldIndexOutOfRange(index, this));
+    if (index < 0 || index >= FieldCount()) throw EListError(dbmsg::fieldIndexOutOfRange(index, this));
     return fields_[static_cast<size_t>(index)];
 }
 
@@ -718,5 +717,6 @@ void TDataSet::dataEvent(TDataEvent event, TField* field, int distance)
         if (event == deUpdateState) stateChangedWhileDisabled_ = true;
         return;
     }
-    for (TDataSource* source : std::vector<TDataSource*>(sources_)) source->dataEvent(event, field, distance);
+    for (TDataSource* source : std::vector<TDataSource*>(sources_))
+        source->dataEvent(event, field, distance);
 }

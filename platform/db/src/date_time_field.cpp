@@ -1,12 +1,13 @@
 #include "db/date_time_field.h"
 
-#include <cmath>
-
 #include "rtl/sysutils.h"
+
+#include <cmath>
 
 UnicodeString TDateTimeField::textOf(const FieldCell& cell, TextUse use) const
 {
-    if (use == TextUse::Display && !DisplayFormat.empty()) return FormatDateTime(DisplayFormat, TDateTime(cell.r));
+    if (use == TextUse::Display && !DisplayFormat.empty())
+        return FormatDateTime(DisplayFormat, TDateTime(cell.r));
     return DateTimeToStr(TDateTime(cell.r));
 }
 

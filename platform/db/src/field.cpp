@@ -1,16 +1,15 @@
 #include "db/field.h"
 
-#include <cmath>
-
 #include "db/dataset.h"
 #include "messages.h"
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 
+#include <cmath>
+
 TField::TField(TComponent* owner, TFieldType type, FieldCell::Kind kind)
     : TComponent(owner), dataType_(type), cellKind_(kind)
-{
-}
+{}
 
 TField::~TField()
 {
@@ -54,8 +53,9 @@ const FieldCell* TField::cell() const
 
 void TField::assign(FieldCell cell)
 {
-    if (!dataSet_) throw EDatabaseError(u"El campo " + dbmsg::quoted(DisplayLabel()) +
-                                        u" no pertenece a ningún conjunto de datos");
+    if (!dataSet_)
+        throw EDatabaseError(u"El campo " + dbmsg::quoted(DisplayLabel()) +
+                             u" no pertenece a ningún conjunto de datos");
     dataSet_->writeCell(*this, std::move(cell));
 }
 

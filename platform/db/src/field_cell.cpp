@@ -1,9 +1,9 @@
 #include "db/field_cell.h"
 
-#include <cmath>
-
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+
+#include <cmath>
 
 bool operator==(const FieldCell& a, const FieldCell& b)
 {

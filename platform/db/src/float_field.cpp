@@ -1,8 +1,8 @@
 #include "db/float_field.h"
 
-#include <cmath>
-
 #include "rtl/sysutils.h"
+
+#include <cmath>
 
 UnicodeString TFloatField::textOf(const FieldCell& cell, TextUse use) const
 {

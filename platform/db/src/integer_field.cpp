@@ -1,13 +1,12 @@
 #include "db/integer_field.h"
 
-#include <cmath>
-
 #include "rtl/sysutils.h"
+
+#include <cmath>
 
 TIntegerField::TIntegerField(TComponent* owner, TFieldType type, int64_t min, int64_t max)
     : TField(owner, type, FieldCell::Int), min_(min), max_(max)
-{
-}
+{}
 
 UnicodeString TIntegerField::textOf(const FieldCell& cell, TextUse use) const
 {

@@ -31,8 +31,7 @@ UnicodeString dataSetOpen(const TDataSet* dataSet)
 
 UnicodeString notEditing(const TDataSet* dataSet)
 {
-    return u"El conjunto de datos " + dataSetName(dataSet) +
-           u" no está en modo de edición o inserción";
+    return u"El conjunto de datos " + dataSetName(dataSet) + u" no está en modo de edición o inserción";
 }
 
 UnicodeString emptyOnDelete(const TDataSet* dataSet)

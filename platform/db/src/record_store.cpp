@@ -1,10 +1,10 @@
 #include "db/record_store.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -76,7 +76,8 @@ RecordStore::RecordStore(std::vector<TPacketColumn> columns) : columns_(std::mov
     for (const TPacketColumn& c : columns_) {
         uint32_t width = fixedWidth(c.DataType);
         bool variable = width == 0;
-        slots_.push_back({c.DataType, CellKindOf(c.DataType), variable ? variables++ : offset, variable});
+        slots_.push_back(
+            {c.DataType, CellKindOf(c.DataType), variable ? variables++ : offset, variable});
         offset += width;
     }
     fixedEnd_ = offset;
@@ -148,10 +149,22 @@ FieldCell RecordStore::Cell(Location at, size_t column) const
     }
     const uint8_t* p = rec + slot.offset;
     switch (slot.type) {
-    case ftSmallint: { int16_t v; std::memcpy(&v, p, 2); return FieldCell::ofInt(v); }
-    case ftInteger: { int32_t v; std::memcpy(&v, p, 4); return FieldCell::ofInt(v); }
+    case ftSmallint: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return FieldCell::ofInt(v);
+    }
+    case ftInteger: {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return FieldCell::ofInt(v);
+    }
     case ftBoolean: return FieldCell::ofInt(*p);
-    default: { double v; std::memcpy(&v, p, 8); return FieldCell::ofReal(v); }
+    default: {
+        double v;
+        std::memcpy(&v, p, 8);
+        return FieldCell::ofReal(v);
+    }
     }
 }
 

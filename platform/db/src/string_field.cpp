@@ -20,7 +20,8 @@ void TStringField::SetAsAnsiString(std::string_view value)
 
 FieldCell TStringField::cut(std::string text) const
 {
-    if (Size() > 0 && text.size() > static_cast<size_t>(Size())) text.resize(static_cast<size_t>(Size()));
+    if (Size() > 0 && text.size() > static_cast<size_t>(Size()))
+        text.resize(static_cast<size_t>(Size()));
     return FieldCell::ofBytes(std::move(text));
 }
 

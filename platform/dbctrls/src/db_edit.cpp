@@ -1,10 +1,11 @@
 #include "dbctrls/db_edit.h"
 
-#include <QLineEdit>
-#include <utility>
-
 #include "rtl/scoped_rollback.h"
 #include "vcl/qt_text.h"
+
+#include <QLineEdit>
+
+#include <utility>
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include "dbctrls/db_grid.h"
 
+#include "rtl/scoped_rollback.h"
+#include "rtl/sysutils.h"
+#include "vcl/qt_text.h"
+
 #include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -8,12 +12,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWheelEvent>
+
 #include <algorithm>
 #include <cmath>
-
-#include "rtl/scoped_rollback.h"
-#include "rtl/sysutils.h"
-#include "vcl/qt_text.h"
 
 namespace {
 
@@ -221,8 +222,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     const TField* f = grid_.shown_[static_cast<size_t>(c)].field;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return toQString(grid_.texts_[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+    case Qt::EditRole: return toQString(grid_.texts_[static_cast<size_t>(r)][static_cast<size_t>(c)]);
     case Qt::TextAlignmentRole:
         return int((f && isNumeric(*f) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     case Qt::BackgroundRole:
@@ -407,10 +407,10 @@ void TDBGrid::applyOptions()
     view_->setSelectionBehavior(options_.Contains(dgRowSelect) ? QAbstractItemView::SelectRows
                                                                : QAbstractItemView::SelectItems);
     bool editing = options_.Contains(dgEditing) && !readOnly_;
-    view_->setEditTriggers(editing ? QAbstractItemView::DoubleClicked |
-                                         QAbstractItemView::EditKeyPressed |
-                                         QAbstractItemView::AnyKeyPressed
-                                   : QAbstractItemView::NoEditTriggers);
+    view_->setEditTriggers(editing
+                               ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed
+                               : QAbstractItemView::NoEditTriggers);
     view_->setTabKeyNavigation(options_.Contains(dgTabs));
     layoutGrid();
 }
@@ -482,7 +482,7 @@ void TDBGrid::columnsChanged()
         ScopedRollback syncing(syncing_, true);
         for (size_t i = 0; i < shown_.size(); ++i) {
             const Shown& s = shown_[i];
-            int width = s.column ? s.column->Width()
+            int width = s.column  ? s.column->Width()
                         : s.field ? DefaultColumnWidth(*s.field, s.field->DisplayLabel())
                                   : kWidthWithoutField;
             view_->setColumnWidth(static_cast<int>(i), width);

@@ -1,15 +1,14 @@
 #include "dll/module_loader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
+#include "dll/export_table.h"
 
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-
-#include "dll/export_table.h"
 
 namespace dll {
 namespace {
@@ -51,8 +50,7 @@ Module Module::Load(const std::string& name, const std::string& searchPath)
 
 Module::Module(Module&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_))
-{
-}
+{}
 
 Module& Module::operator=(Module&& other) noexcept
 {

@@ -1,26 +1,31 @@
 #include "rtl/bstr.h"
 
+#include "rtl/exceptions.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-
-#include "rtl/exceptions.h"
 
 namespace {
 
 // The length prefix sits just before the first character, as COM lays it out.
 constexpr size_t kPrefix = sizeof(uint32_t);
 
-char* blockOf(BSTR text) { return reinterpret_cast<char*>(text) - kPrefix; }
+char* blockOf(BSTR text)
+{
+    return reinterpret_cast<char*>(text) - kPrefix;
+}
 
 }  // namespace
 
-BSTR SysAllocString(const char16_t* text) {
+BSTR SysAllocString(const char16_t* text)
+{
     if (!text) return nullptr;
     return SysAllocStringLen(text, static_cast<uint32_t>(std::char_traits<char16_t>::length(text)));
 }
 
-BSTR SysAllocStringLen(const char16_t* text, uint32_t length) {
+BSTR SysAllocStringLen(const char16_t* text, uint32_t length)
+{
     constexpr uint32_t maxLength = (std::numeric_limits<uint32_t>::max() - kPrefix) / 2 - 1;
     if (length > maxLength) throw EOutOfMemory(u"Memoria insuficiente para el texto del sistema");
     const uint32_t bytes = length * 2;
@@ -37,11 +42,13 @@ BSTR SysAllocStringLen(const char16_t* text, uint32_t length) {
     return chars;
 }
 
-void SysFreeString(BSTR text) {
+void SysFreeString(BSTR text)
+{
     if (text) std::free(blockOf(text));
 }
 
-uint32_t SysStringLen(BSTR text) {
+uint32_t SysStringLen(BSTR text)
+{
     if (!text) return 0;
     uint32_t bytes = 0;
     std::memcpy(&bytes, blockOf(text), kPrefix);

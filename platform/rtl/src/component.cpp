@@ -1,8 +1,8 @@
 #include "rtl/component.h"
 
-#include <algorithm>
-
 #include "rtl/sysutils.h"
+
+#include <algorithm>
 
 TComponent::TComponent(TComponent* owner)
 {
@@ -65,7 +65,8 @@ void TComponent::RemoveFreeNotification(TComponent* other)
     std::erase(other->freeNotifies_, this);
 }
 
-void TComponent::Notification(TComponent*, TOperation) {}
+void TComponent::Notification(TComponent*, TOperation)
+{}
 
 void TComponentRefBase::attach(TComponent* target)
 {

@@ -1,14 +1,14 @@
 #include "rtl/datetime.h"
 
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int kTwoDigitPivot = 50;
 constexpr std::array<const char16_t*, 12> kShortMonths = {
     u"ene", u"feb", u"mar", u"abr", u"may", u"jun", u"jul", u"ago", u"sep", u"oct", u"nov", u"dic"};
 constexpr std::array<const char16_t*, 12> kLongMonths = {
-    u"enero", u"febrero", u"marzo",     u"abril",   u"mayo",      u"junio",
+    u"enero", u"febrero", u"marzo",      u"abril",   u"mayo",      u"junio",
     u"julio", u"agosto",  u"septiembre", u"octubre", u"noviembre", u"diciembre"};
 constexpr std::array<const char16_t*, 7> kShortDays = {u"dom", u"lun", u"mar", u"mié",
                                                        u"jue", u"vie", u"sáb"};
@@ -29,7 +29,8 @@ constexpr std::array<const char16_t*, 7> kLongDays = {u"domingo", u"lunes",   u"
                                                       u"jueves",  u"viernes", u"sábado"};
 
 // Proleptic Gregorian calendar by era arithmetic (400-year cycles of 146097 days).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+{
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = unsigned(y - era * 400);
@@ -38,7 +39,8 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
     return era * 146097 + int64_t(doe) - 719468;
 }
 
-void civilFromDays(int64_t z, TDateParts& parts) {
+void civilFromDays(int64_t z, TDateParts& parts)
+{
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const auto doe = unsigned(z - era * 146097);
@@ -51,46 +53,67 @@ void civilFromDays(int64_t z, TDateParts& parts) {
     parts.Year = int(int64_t(yoe) + era * 400 + (m <= 2));
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
-int daysInMonth(int y, int m) {
+int daysInMonth(int y, int m)
+{
     static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
 }
 
-bool validDate(int y, int m, int d) {
+bool validDate(int y, int m, int d)
+{
     return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m);
 }
 
-bool validTime(int h, int n, int s, int ms) {
+bool validTime(int h, int n, int s, int ms)
+{
     return h >= 0 && h < 24 && n >= 0 && n < 60 && s >= 0 && s < 60 && ms >= 0 && ms < 1000;
 }
 
-double dateSerial(int y, int m, int d) { return double(daysFromCivil(y, m, d) - kEpochOffset); }
+double dateSerial(int y, int m, int d)
+{
+    return double(daysFromCivil(y, m, d) - kEpochOffset);
+}
 
-double timeSerial(int h, int n, int s, int ms) {
+double timeSerial(int h, int n, int s, int ms)
+{
     return double(((h * 60 + n) * 60 + s) * 1000 + ms) / double(kMsPerDay);
 }
 
 // Days before the epoch carry their time as a positive fraction: -1.25 is 29 December 1899,
 // six o'clock.
-double combine(double date, double time) { return date < 0 ? date - time : date + time; }
+double combine(double date, double time)
+{
+    return date < 0 ? date - time : date + time;
+}
 
-UnicodeString padded(int value, int width) {
+UnicodeString padded(int value, int width)
+{
     UnicodeString digits = IntToStr(value);
     if (int(digits.size()) < width) digits.insert(0, size_t(width) - digits.size(), u'0');
     return digits;
 }
 
-char16_t asciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+char16_t asciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 class DateFormatter {
 public:
     explicit DateFormatter(TDateTime value) : parts_(DecodeDateTime(value)) {}
 
-    void append(std::u16string_view format, int depth) {
+    void append(std::u16string_view format, int depth)
+    {
         const bool outerTwelveHour = twelveHour_;
         twelveHour_ = hasAmPm(format);
         char16_t lastToken = u' ';
@@ -121,11 +144,13 @@ public:
     UnicodeString text() && { return std::move(out_); }
 
 private:
-    static bool startsWithText(std::u16string_view s, std::u16string_view prefix) {
+    static bool startsWithText(std::u16string_view s, std::u16string_view prefix)
+    {
         return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
     }
 
-    static size_t amPmLength(std::u16string_view rest) {
+    static size_t amPmLength(std::u16string_view rest)
+    {
         for (std::u16string_view marker : {u"am/pm", u"a/p", u"ampm"}) {
             if (startsWithText(rest, marker)) return marker.size();
         }
@@ -133,7 +158,8 @@ private:
     }
 
     // A marker anywhere in the format, outside quotes, turns every hour into a 12-hour one.
-    static bool hasAmPm(std::u16string_view format) {
+    static bool hasAmPm(std::u16string_view format)
+    {
         char16_t quote = 0;
         for (size_t i = 0; i < format.size(); ++i) {
             const char16_t c = format[i];
@@ -149,7 +175,8 @@ private:
     }
 
     // "am/pm" and "a/p" keep the letter case the format wrote them in.
-    void appendAmPm(std::u16string_view marker) {
+    void appendAmPm(std::u16string_view marker)
+    {
         const bool pm = parts_.Hour >= 12;
         if (marker.size() == 4) {
             out_ += pm ? u"PM" : u"AM";
@@ -159,47 +186,53 @@ private:
         }
     }
 
-    int shownHour() const {
+    int shownHour() const
+    {
         if (!twelveHour_) return parts_.Hour;
         return parts_.Hour % 12 == 0 ? 12 : parts_.Hour % 12;
     }
 
-    size_t appendQuoted(std::u16string_view format, size_t open) {
+    size_t appendQuoted(std::u16string_view format, size_t open)
+    {
         const size_t close = format.find(format[open], open + 1);
         const size_t end = close == std::u16string_view::npos ? format.size() : close;
         out_ += format.substr(open + 1, end - open - 1);
         return end + 1;
     }
 
-    void appendToken(char16_t token, std::u16string_view run, int depth) {
+    void appendToken(char16_t token, std::u16string_view run, int depth)
+    {
         const size_t count = run.size();
         // 1 January 1970 was a Thursday; the name tables start on Sunday.
         const int64_t days = daysFromCivil(parts_.Year, unsigned(parts_.Month), unsigned(parts_.Day));
         const int weekDay = int((days % 7 + 7 + 4) % 7);
         switch (token) {
-            case u'Y': out_ += count <= 2 ? padded(parts_.Year % 100, 2) : padded(parts_.Year, 4); break;
-            case u'M': appendCounted(count, parts_.Month, kShortMonths[parts_.Month - 1],
-                                     kLongMonths[parts_.Month - 1]); break;
-            case u'D':
-                if (count >= 5) {
-                    appendNested(FormatSettings.ShortDateFormat, depth);
-                } else {
-                    appendCounted(count, parts_.Day, kShortDays[weekDay], kLongDays[weekDay]);
-                }
-                break;
-            case u'H': out_ += padded(shownHour(), count >= 2 ? 2 : 1); break;
-            case u'N': out_ += padded(parts_.Minute, count >= 2 ? 2 : 1); break;
-            case u'S': out_ += padded(parts_.Second, count >= 2 ? 2 : 1); break;
-            case u'Z': out_ += padded(parts_.MilliSecond, count >= 3 ? 3 : 1); break;
-            case u'C': appendCombined(depth); break;
-            case u'T': appendNested(count >= 2 ? FormatSettings.LongTimeFormat : u"hh:nn", depth); break;
-            case u'/': out_.push_back(FormatSettings.DateSeparator); break;
-            case u':': out_.push_back(FormatSettings.TimeSeparator); break;
-            default: out_ += run;
+        case u'Y': out_ += count <= 2 ? padded(parts_.Year % 100, 2) : padded(parts_.Year, 4); break;
+        case u'M':
+            appendCounted(count, parts_.Month, kShortMonths[parts_.Month - 1],
+                          kLongMonths[parts_.Month - 1]);
+            break;
+        case u'D':
+            if (count >= 5) {
+                appendNested(FormatSettings.ShortDateFormat, depth);
+            } else {
+                appendCounted(count, parts_.Day, kShortDays[weekDay], kLongDays[weekDay]);
+            }
+            break;
+        case u'H': out_ += padded(shownHour(), count >= 2 ? 2 : 1); break;
+        case u'N': out_ += padded(parts_.Minute, count >= 2 ? 2 : 1); break;
+        case u'S': out_ += padded(parts_.Second, count >= 2 ? 2 : 1); break;
+        case u'Z': out_ += padded(parts_.MilliSecond, count >= 3 ? 3 : 1); break;
+        case u'C': appendCombined(depth); break;
+        case u'T': appendNested(count >= 2 ? FormatSettings.LongTimeFormat : u"hh:nn", depth); break;
+        case u'/': out_.push_back(FormatSettings.DateSeparator); break;
+        case u':': out_.push_back(FormatSettings.TimeSeparator); break;
+        default: out_ += run;
         }
     }
 
-    void appendCounted(size_t count, int number, const char16_t* shortName, const char16_t* longName) {
+    void appendCounted(size_t count, int number, const char16_t* shortName, const char16_t* longName)
+    {
         if (count <= 2) {
             out_ += padded(number, int(count));
         } else {
@@ -208,11 +241,13 @@ private:
     }
 
     // The settings' own formats may name "c" or "ddddd" again; one level is all that makes sense.
-    void appendNested(std::u16string_view format, int depth) {
+    void appendNested(std::u16string_view format, int depth)
+    {
         if (depth < 2) append(format, depth + 1);
     }
 
-    void appendCombined(int depth) {
+    void appendCombined(int depth)
+    {
         appendNested(FormatSettings.ShortDateFormat, depth);
         if (parts_.Hour || parts_.Minute || parts_.Second || parts_.MilliSecond) {
             out_.push_back(u' ');
@@ -230,7 +265,8 @@ class DateScanner {
 public:
     explicit DateScanner(std::u16string_view text) : text_(text) {}
 
-    bool scanDate(double& date) {
+    bool scanDate(double& date)
+    {
         int numbers[3] = {0, 0, 0};
         int digits[3] = {0, 0, 0};
         int count = 0;
@@ -243,7 +279,8 @@ public:
         return count >= 2 && assemble(numbers, digits, count, date);
     }
 
-    bool scanTime(double& time) {
+    bool scanTime(double& time)
+    {
         int values[4] = {0, 0, 0, 0};
         int digits = 0;
         if (!readNumber(values[0], digits) || !skipTimeSeparator() || !readNumber(values[1], digits)) {
@@ -258,7 +295,8 @@ public:
         return true;
     }
 
-    bool skipBlanks() {
+    bool skipBlanks()
+    {
         const size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] == u' ') ++pos_;
         return pos_ > start;
@@ -267,7 +305,8 @@ public:
     bool atEnd() const { return pos_ == text_.size(); }
 
 private:
-    bool readNumber(int& value, int& digits) {
+    bool readNumber(int& value, int& digits)
+    {
         value = 0;
         digits = 0;
         while (pos_ < text_.size() && isDigit(text_[pos_]) && digits < 4) {
@@ -277,7 +316,8 @@ private:
         return digits > 0 && !(pos_ < text_.size() && isDigit(text_[pos_]));
     }
 
-    bool skipTimeSeparator() {
+    bool skipTimeSeparator()
+    {
         if (pos_ >= text_.size()) return false;
         const char16_t c = text_[pos_];
         if (c != u':' && c != FormatSettings.TimeSeparator) return false;
@@ -285,7 +325,8 @@ private:
         return true;
     }
 
-    static bool isDateSeparator(char16_t c) {
+    static bool isDateSeparator(char16_t c)
+    {
         if (c == FormatSettings.DateSeparator) return true;
         for (char16_t f : FormatSettings.ShortDateFormat) {
             const char16_t u = asciiUpper(f);
@@ -297,7 +338,8 @@ private:
 
     // Order of day, month and year in the format, by first appearance; day-month-year if the
     // format does not name all three.
-    static std::array<char16_t, 3> fieldOrder() {
+    static std::array<char16_t, 3> fieldOrder()
+    {
         std::array<char16_t, 3> order{};
         size_t n = 0;
         for (char16_t f : FormatSettings.ShortDateFormat) {
@@ -312,7 +354,8 @@ private:
     }
 
     // Two numbers are a day and a month of the current year.
-    static bool assemble(const int* numbers, const int* digits, int count, double& date) {
+    static bool assemble(const int* numbers, const int* digits, int count, double& date)
+    {
         int year = DecodeDateTime(Date()).Year;
         int yearDigits = 4;
         int month = 0, day = 0;
@@ -341,15 +384,19 @@ private:
 constexpr int64_t kFirstSerial = -693'593;
 constexpr int64_t kLastSerial = 2'958'465;
 
-[[noreturn]] void throwOutOfRange(double serial) {
-    throw EConvertError(u"El valor " + FloatToStr(serial) + u" no es una fecha entre los años 1 y 9999");
+[[noreturn]] void throwOutOfRange(double serial)
+{
+    throw EConvertError(u"El valor " + FloatToStr(serial) +
+                        u" no es una fecha entre los años 1 y 9999");
 }
 
-[[noreturn]] void throwNoDate(std::u16string_view text) {
+[[noreturn]] void throwNoDate(std::u16string_view text)
+{
     throw EConvertError(u"'" + UnicodeString(text) + u"' no es una fecha válida");
 }
 
-bool parseFixedDigits(std::string_view text, size_t& pos, size_t width, int& value) {
+bool parseFixedDigits(std::string_view text, size_t& pos, size_t width, int& value)
+{
     if (pos + width > text.size()) return false;
     value = 0;
     for (size_t i = 0; i < width; ++i) {
@@ -361,7 +408,8 @@ bool parseFixedDigits(std::string_view text, size_t& pos, size_t width, int& val
     return true;
 }
 
-bool expect(std::string_view text, size_t& pos, char c) {
+bool expect(std::string_view text, size_t& pos, char c)
+{
     if (pos >= text.size() || text[pos] != c) return false;
     ++pos;
     return true;
@@ -369,19 +417,25 @@ bool expect(std::string_view text, size_t& pos, char c) {
 
 }  // namespace
 
-TDateTime Now() {
+TDateTime Now()
+{
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     return TDateTime(combine(dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
                              timeSerial(local.tm_hour, local.tm_min, local.tm_sec, int(ms))));
 }
 
-TDateTime Date() { return TDateTime(std::floor(Now().Val)); }
+TDateTime Date()
+{
+    return TDateTime(std::floor(Now().Val));
+}
 
-TDateTime EncodeDate(int year, int month, int day) {
+TDateTime EncodeDate(int year, int month, int day)
+{
     if (!validDate(year, month, day)) {
         throw EConvertError(u"Fecha inexistente: año " + IntToStr(year) + u", mes " + IntToStr(month) +
                             u", día " + IntToStr(day));
@@ -389,7 +443,8 @@ TDateTime EncodeDate(int year, int month, int day) {
     return TDateTime(dateSerial(year, month, day));
 }
 
-TDateTime EncodeTime(int hour, int minute, int second, int milliSecond) {
+TDateTime EncodeTime(int hour, int minute, int second, int milliSecond)
+{
     if (!validTime(hour, minute, second, milliSecond)) {
         throw EConvertError(u"Hora inexistente: " + IntToStr(hour) + u":" + IntToStr(minute) + u":" +
                             IntToStr(second) + u"." + IntToStr(milliSecond));
@@ -397,13 +452,15 @@ TDateTime EncodeTime(int hour, int minute, int second, int milliSecond) {
     return TDateTime(timeSerial(hour, minute, second, milliSecond));
 }
 
-TDateTime EncodeDateTime(const TDateParts& parts) {
+TDateTime EncodeDateTime(const TDateParts& parts)
+{
     const double date = EncodeDate(parts.Year, parts.Month, parts.Day).Val;
     const double time = EncodeTime(parts.Hour, parts.Minute, parts.Second, parts.MilliSecond).Val;
     return TDateTime(combine(date, time));
 }
 
-TDateParts DecodeDateTime(TDateTime value) {
+TDateParts DecodeDateTime(TDateTime value)
+{
     const double v = value.Val;
     // Checked before any cast: a serial past the years 1 to 9999 (or not a number at all) has no
     // date, and converting it to an integer would be undefined.
@@ -424,13 +481,15 @@ TDateParts DecodeDateTime(TDateTime value) {
     return parts;
 }
 
-UnicodeString FormatDateTime(std::u16string_view format, TDateTime value) {
+UnicodeString FormatDateTime(std::u16string_view format, TDateTime value)
+{
     DateFormatter formatter(value);
     formatter.append(format, 0);
     return std::move(formatter).text();
 }
 
-TDateTime StrToDate(std::u16string_view text) {
+TDateTime StrToDate(std::u16string_view text)
+{
     const UnicodeString trimmed = Trim(text);
     DateScanner scanner(trimmed);
     double date = 0;
@@ -438,7 +497,8 @@ TDateTime StrToDate(std::u16string_view text) {
     return TDateTime(date);
 }
 
-bool TryStrToDateTime(std::u16string_view text, TDateTime& result) {
+bool TryStrToDateTime(std::u16string_view text, TDateTime& result)
+{
     const UnicodeString trimmed = Trim(text);
     DateScanner scanner(trimmed);
     double date = 0, time = 0;
@@ -449,25 +509,34 @@ bool TryStrToDateTime(std::u16string_view text, TDateTime& result) {
     return true;
 }
 
-TDateTime StrToDateTime(std::u16string_view text) {
+TDateTime StrToDateTime(std::u16string_view text)
+{
     TDateTime result;
     if (!TryStrToDateTime(text, result)) throwNoDate(text);
     return result;
 }
 
-UnicodeString DateToStr(TDateTime value) { return FormatDateTime(FormatSettings.ShortDateFormat, value); }
+UnicodeString DateToStr(TDateTime value)
+{
+    return FormatDateTime(FormatSettings.ShortDateFormat, value);
+}
 
-UnicodeString DateTimeToStr(TDateTime value) { return FormatDateTime(u"c", value); }
+UnicodeString DateTimeToStr(TDateTime value)
+{
+    return FormatDateTime(u"c", value);
+}
 
-std::string DateTimeToIso(TDateTime value) {
+std::string DateTimeToIso(TDateTime value)
+{
     const TDateParts p = DecodeDateTime(value);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour,
-                  p.Minute, p.Second);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day,
+                  p.Hour, p.Minute, p.Second);
     return buffer;
 }
 
-bool TryIsoToDateTime(std::string_view text, TDateTime& result) {
+bool TryIsoToDateTime(std::string_view text, TDateTime& result)
+{
     TDateParts p;
     size_t pos = 0;
     if (!parseFixedDigits(text, pos, 4, p.Year) || !expect(text, pos, '-') ||

@@ -3,11 +3,16 @@
 #include <utility>
 
 Exception::Exception(UnicodeString message)
-    : message_(std::move(message)), utf8_(UnicodeToUtf8(message_)) {}
+    : message_(std::move(message)), utf8_(UnicodeToUtf8(message_))
+{}
 
-void Exception::SetMessage(UnicodeString message) {
+void Exception::SetMessage(UnicodeString message)
+{
     message_ = std::move(message);
     utf8_ = UnicodeToUtf8(message_);
 }
 
-void Abort() { throw EAbort(u"Operación abortada"); }
+void Abort()
+{
+    throw EAbort(u"Operación abortada");
+}

@@ -1,5 +1,7 @@
 #include "rtl/sysutils.h"
 
+#include "rtl/exceptions.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,49 +9,62 @@
 #include <limits>
 #include <vector>
 
-#include "rtl/exceptions.h"
-
 TFormatSettings FormatSettings;
 
 namespace {
 
 template <typename Char>
-bool isTrimmed(Char c) {
+bool isTrimmed(Char c)
+{
     return static_cast<std::make_unsigned_t<Char>>(c) <= 0x20;
 }
 
 template <typename Char>
-std::basic_string_view<Char> trimLeftView(std::basic_string_view<Char> s) {
+std::basic_string_view<Char> trimLeftView(std::basic_string_view<Char> s)
+{
     size_t i = 0;
     while (i < s.size() && isTrimmed(s[i])) ++i;
     return s.substr(i);
 }
 
 template <typename Char>
-std::basic_string_view<Char> trimRightView(std::basic_string_view<Char> s) {
+std::basic_string_view<Char> trimRightView(std::basic_string_view<Char> s)
+{
     size_t n = s.size();
     while (n > 0 && isTrimmed(s[n - 1])) --n;
     return s.substr(0, n);
 }
 
 template <typename Char>
-Char asciiUpper(Char c) {
+Char asciiUpper(Char c)
+{
     return (c >= 'a' && c <= 'z') ? static_cast<Char>(c - 'a' + 'A') : c;
 }
 
 template <typename Char>
-Char asciiLower(Char c) {
+Char asciiLower(Char c)
+{
     return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
 }
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
-UnicodeString fromAscii(std::string_view s) { return UnicodeString(s.begin(), s.end()); }
+UnicodeString fromAscii(std::string_view s)
+{
+    return UnicodeString(s.begin(), s.end());
+}
 
-UnicodeString quoted(std::u16string_view s) { return u"'" + UnicodeString(s) + u"'"; }
+UnicodeString quoted(std::u16string_view s)
+{
+    return u"'" + UnicodeString(s) + u"'";
+}
 
 // Digits with an optional sign, blanks around; rejects anything outside [min, max].
-bool parseInteger(std::u16string_view text, int64_t min, int64_t max, int64_t& result) {
+bool parseInteger(std::u16string_view text, int64_t min, int64_t max, int64_t& result)
+{
     std::u16string_view s = trimRightView(trimLeftView(text));
     const bool negative = !s.empty() && s.front() == u'-';
     if (!s.empty() && (s.front() == u'-' || s.front() == u'+')) s.remove_prefix(1);
@@ -73,7 +88,8 @@ struct DecimalDigits {
     bool negative = false;
 };
 
-DecimalDigits shortestDigits(double value) {
+DecimalDigits shortestDigits(double value)
+{
     char buffer[64];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     std::string_view text(buffer, size_t(r.ptr - buffer));
@@ -92,7 +108,8 @@ DecimalDigits shortestDigits(double value) {
 
 // Rounds half away from zero to `decimals` places. Working on the shortest digits rather
 // than the binary value makes 2.675 round to 2.68, as the person who typed it expects.
-void roundDigits(DecimalDigits& d, int decimals) {
+void roundDigits(DecimalDigits& d, int decimals)
+{
     const int keep = d.point + decimals;
     if (keep >= int(d.digits.size())) return;
     if (keep < 0) {
@@ -118,9 +135,13 @@ void roundDigits(DecimalDigits& d, int decimals) {
     }
 }
 
-bool isZero(const DecimalDigits& d) { return d.digits == "0"; }
+bool isZero(const DecimalDigits& d)
+{
+    return d.digits == "0";
+}
 
-char digitAt(const DecimalDigits& d, int index) {
+char digitAt(const DecimalDigits& d, int index)
+{
     return (index >= 0 && index < int(d.digits.size())) ? d.digits[index] : '0';
 }
 
@@ -130,7 +151,8 @@ struct FixedParts {
     std::string fraction;
 };
 
-FixedParts fixedParts(const DecimalDigits& d, int decimals) {
+FixedParts fixedParts(const DecimalDigits& d, int decimals)
+{
     FixedParts p;
     for (int i = 0; i < d.point; ++i) p.integer.push_back(digitAt(d, i));
     if (isZero(d)) p.integer.clear();
@@ -138,7 +160,8 @@ FixedParts fixedParts(const DecimalDigits& d, int decimals) {
     return p;
 }
 
-UnicodeString scientificText(const DecimalDigits& d) {
+UnicodeString scientificText(const DecimalDigits& d)
+{
     UnicodeString out = d.negative ? u"-" : u"";
     out.push_back(char16_t(d.digits[0]));
     if (d.digits.size() > 1) {
@@ -158,7 +181,8 @@ struct NumberPattern {
     bool thousands = false;
 };
 
-std::vector<std::u16string_view> splitSections(std::u16string_view pattern) {
+std::vector<std::u16string_view> splitSections(std::u16string_view pattern)
+{
     std::vector<std::u16string_view> sections;
     char16_t quote = 0;
     size_t start = 0;
@@ -177,7 +201,8 @@ std::vector<std::u16string_view> splitSections(std::u16string_view pattern) {
     return sections;
 }
 
-NumberPattern parsePattern(std::u16string_view section) {
+NumberPattern parsePattern(std::u16string_view section)
+{
     NumberPattern p;
     bool afterPoint = false;
     bool zeroSeen = false;
@@ -209,14 +234,16 @@ NumberPattern parsePattern(std::u16string_view section) {
     return p;
 }
 
-void appendGrouped(const std::string& digits, char16_t separator, UnicodeString& out) {
+void appendGrouped(const std::string& digits, char16_t separator, UnicodeString& out)
+{
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(separator);
         out.push_back(char16_t(digits[i]));
     }
 }
 
-UnicodeString renderNumber(const NumberPattern& p, double value, bool withSign) {
+UnicodeString renderNumber(const NumberPattern& p, double value, bool withSign)
+{
     if (p.placeholders == 0) return p.prefix + p.suffix;
     DecimalDigits d = shortestDigits(value);
     roundDigits(d, p.maxDecimals);
@@ -242,7 +269,8 @@ UnicodeString renderNumber(const NumberPattern& p, double value, bool withSign) 
 }
 
 // Letter case of code page 1252: ASCII, the accented Latin-1 letters and the few others.
-unsigned char ansiLower(unsigned char c) {
+unsigned char ansiLower(unsigned char c)
+{
     if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
     switch (c) {
@@ -256,50 +284,76 @@ unsigned char ansiLower(unsigned char c) {
 
 }  // namespace
 
-UnicodeString Trim(std::u16string_view s) { return UnicodeString(trimRightView(trimLeftView(s))); }
-UnicodeString TrimLeft(std::u16string_view s) { return UnicodeString(trimLeftView(s)); }
-UnicodeString TrimRight(std::u16string_view s) { return UnicodeString(trimRightView(s)); }
-AnsiString Trim(std::string_view s) { return AnsiString(trimRightView(trimLeftView(s))); }
-AnsiString TrimLeft(std::string_view s) { return AnsiString(trimLeftView(s)); }
-AnsiString TrimRight(std::string_view s) { return AnsiString(trimRightView(s)); }
+UnicodeString Trim(std::u16string_view s)
+{
+    return UnicodeString(trimRightView(trimLeftView(s)));
+}
+UnicodeString TrimLeft(std::u16string_view s)
+{
+    return UnicodeString(trimLeftView(s));
+}
+UnicodeString TrimRight(std::u16string_view s)
+{
+    return UnicodeString(trimRightView(s));
+}
+AnsiString Trim(std::string_view s)
+{
+    return AnsiString(trimRightView(trimLeftView(s)));
+}
+AnsiString TrimLeft(std::string_view s)
+{
+    return AnsiString(trimLeftView(s));
+}
+AnsiString TrimRight(std::string_view s)
+{
+    return AnsiString(trimRightView(s));
+}
 
-UnicodeString UpperCase(std::u16string_view s) {
+UnicodeString UpperCase(std::u16string_view s)
+{
     UnicodeString out(s);
     std::transform(out.begin(), out.end(), out.begin(), asciiUpper<char16_t>);
     return out;
 }
 
-UnicodeString LowerCase(std::u16string_view s) {
+UnicodeString LowerCase(std::u16string_view s)
+{
     UnicodeString out(s);
     std::transform(out.begin(), out.end(), out.begin(), asciiLower<char16_t>);
     return out;
 }
 
-AnsiString UpperCase(std::string_view s) {
+AnsiString UpperCase(std::string_view s)
+{
     AnsiString out(s);
     std::transform(out.begin(), out.end(), out.begin(), asciiUpper<char>);
     return out;
 }
 
-bool SameText(std::u16string_view a, std::u16string_view b) {
+bool SameText(std::u16string_view a, std::u16string_view b)
+{
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
                       [](char16_t x, char16_t y) { return asciiUpper(x) == asciiUpper(y); });
 }
 
-bool AnsiSameText(std::string_view a, std::string_view b) {
+bool AnsiSameText(std::string_view a, std::string_view b)
+{
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ansiLower(static_cast<unsigned char>(x)) == ansiLower(static_cast<unsigned char>(y));
+               return ansiLower(static_cast<unsigned char>(x)) ==
+                      ansiLower(static_cast<unsigned char>(y));
            });
 }
 
-int Pos(std::u16string_view sub, std::u16string_view s) {
+int Pos(std::u16string_view sub, std::u16string_view s)
+{
     if (sub.empty()) return 0;
     const size_t at = s.find(sub);
     return at == std::u16string_view::npos ? 0 : int(at) + 1;
 }
 
-bool TryStrToInt(std::u16string_view s, int32_t& result) {
+bool TryStrToInt(std::u16string_view s, int32_t& result)
+{
     int64_t value = 0;
     if (!parseInteger(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
                       value)) {
@@ -309,30 +363,35 @@ bool TryStrToInt(std::u16string_view s, int32_t& result) {
     return true;
 }
 
-int32_t StrToInt(std::u16string_view s) {
+int32_t StrToInt(std::u16string_view s)
+{
     int32_t value = 0;
     if (!TryStrToInt(s, value)) throw EConvertError(quoted(s) + u" no es un valor entero válido");
     return value;
 }
 
-bool TryStrToInt64(std::u16string_view s, int64_t& result) {
+bool TryStrToInt64(std::u16string_view s, int64_t& result)
+{
     return parseInteger(s, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
                         result);
 }
 
-int64_t StrToInt64(std::u16string_view s) {
+int64_t StrToInt64(std::u16string_view s)
+{
     int64_t value = 0;
     if (!TryStrToInt64(s, value)) throw EConvertError(quoted(s) + u" no es un valor entero válido");
     return value;
 }
 
-UnicodeString IntToStr(int64_t value) {
+UnicodeString IntToStr(int64_t value)
+{
     char buffer[32];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
     return fromAscii(std::string_view(buffer, size_t(r.ptr - buffer)));
 }
 
-bool TryStrToFloat(std::u16string_view text, double& result) {
+bool TryStrToFloat(std::u16string_view text, double& result)
+{
     const std::u16string_view s = trimRightView(trimLeftView(text));
     std::string ascii;
     bool digit = false, point = false, exponent = false, exponentDigit = false;
@@ -363,7 +422,8 @@ bool TryStrToFloat(std::u16string_view text, double& result) {
     return true;
 }
 
-bool TryStrToFloatGrouped(std::u16string_view text, double& result) {
+bool TryStrToFloatGrouped(std::u16string_view text, double& result)
+{
     const char16_t separator = FormatSettings.ThousandSeparator;
     const std::u16string_view s = trimRightView(trimLeftView(text));
     if (separator == FormatSettings.DecimalSeparator || s.find(separator) == s.npos) {
@@ -393,7 +453,8 @@ bool TryStrToFloatGrouped(std::u16string_view text, double& result) {
     return TryStrToFloat(ungrouped, result);
 }
 
-double StrToFloat(std::u16string_view s) {
+double StrToFloat(std::u16string_view s)
+{
     double value = 0;
     if (!TryStrToFloat(s, value)) {
         throw EConvertError(quoted(s) + u" no es un valor de punto flotante válido");
@@ -401,7 +462,8 @@ double StrToFloat(std::u16string_view s) {
     return value;
 }
 
-UnicodeString FloatToStr(double value) {
+UnicodeString FloatToStr(double value)
+{
     if (std::isnan(value)) return u"NAN";
     if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
     const DecimalDigits d = shortestDigits(value);
@@ -420,7 +482,8 @@ UnicodeString FloatToStr(double value) {
     return out;
 }
 
-UnicodeString FormatFloat(std::u16string_view pattern, double value) {
+UnicodeString FormatFloat(std::u16string_view pattern, double value)
+{
     if (pattern.empty() || !std::isfinite(value)) return FloatToStr(value);
     const std::vector<std::u16string_view> sections = splitSections(pattern);
     if (value < 0 && sections.size() >= 2 && !sections[1].empty()) {

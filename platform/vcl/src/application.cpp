@@ -1,9 +1,9 @@
 #include "vcl/application.h"
 
-#include <QApplication>
-
 #include "rtl/exceptions.h"
 #include "vcl/desktop.h"
+
+#include <QApplication>
 
 TApplication* Application = nullptr;
 

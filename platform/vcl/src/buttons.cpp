@@ -1,12 +1,12 @@
 #include "vcl/buttons.h"
 
-#include <algorithm>
+#include "vcl/qt_text.h"
 
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 
-#include "vcl/qt_text.h"
+#include <algorithm>
 
 // ---- TButtonGlyph ----
 

@@ -1,14 +1,14 @@
 #include "vcl/controls.h"
 
-#include <algorithm>
+#include "vcl/application.h"
+#include "vcl/qt_text.h"
 
 #include <QFont>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
 
-#include "vcl/application.h"
-#include "vcl/qt_text.h"
+#include <algorithm>
 
 namespace {
 
@@ -226,7 +226,8 @@ void TControl::applyEnabled()
     if (widget_) widget_->setEnabled(enabled_);
 }
 
-TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
+TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget)
+{}
 
 TWinControl::~TWinControl()
 {

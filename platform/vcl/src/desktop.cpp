@@ -81,7 +81,8 @@ const std::vector<TFaceSubstitute>& FaceSubstitutes()
 QString FreeFamilyOf(const QString& face, const QString& otherwise)
 {
     for (const TFaceSubstitute& s : FaceSubstitutes())
-        if (face.compare(QLatin1String(s.Face), Qt::CaseInsensitive) == 0) return QString::fromLatin1(s.Family);
+        if (face.compare(QLatin1String(s.Face), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(s.Family);
     return otherwise;
 }
 

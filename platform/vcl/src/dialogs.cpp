@@ -1,5 +1,8 @@
 #include "vcl/dialogs.h"
 
+#include "vcl/application.h"
+#include "vcl/qt_text.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QInputDialog>
@@ -7,9 +10,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
-
-#include "vcl/application.h"
-#include "vcl/qt_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "vcl/extctrls.h"
 
-#include <algorithm>
+#include "vcl/qt_text.h"
 
 #include <QChildEvent>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "vcl/qt_text.h"
+#include <algorithm>
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner, new QFrame(nullptr))
 {
@@ -98,7 +98,7 @@ TScrollBox::TScrollBox(TComponent* owner)
     QScrollArea* area = ScrollArea();
     area->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     area->setWidgetResizable(true);
-    area->setWidget(client_);  // the area owns it
+    area->setWidget(client_);    // the area owns it
     new FitToChildren(client_);  // owned by the client
 }
 
@@ -118,7 +118,8 @@ void TScrollBox::applyColor()
     client_->setAutoFillBackground(true);
 }
 
-TGridPanel::TGridPanel(TComponent* owner) : TWinControl(owner, new QFrame(nullptr)) {}
+TGridPanel::TGridPanel(TComponent* owner) : TWinControl(owner, new QFrame(nullptr))
+{}
 
 TImage::TImage(TComponent* owner) : TControl(owner, new QLabel(nullptr))
 {

@@ -1,15 +1,15 @@
 #include "vcl/forms.h"
 
-#include <algorithm>
+#include "rtl/exceptions.h"
+#include "vcl/application.h"
+#include "vcl/menus.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "rtl/exceptions.h"
-#include "vcl/application.h"
-#include "vcl/menus.h"
+#include <algorithm>
 
 int vcl::DialogKeyOf(const QKeyEvent& e)
 {

@@ -1,9 +1,9 @@
 #include "vcl/handles.h"
 
-#include <unordered_map>
-
 #include <QPointer>
 #include <QWidget>
+
+#include <unordered_map>
 
 namespace vcl {
 namespace {

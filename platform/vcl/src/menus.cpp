@@ -1,16 +1,17 @@
 #include "vcl/menus.h"
 
+#include "vcl/controls.h"
+#include "vcl/qt_text.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "vcl/controls.h"
-#include "vcl/qt_text.h"
-
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(std::make_unique<QAction>())
 {
     // What escapes a menu command goes to the application's handler, as a button's does.
-    QObject::connect(action_.get(), &QAction::triggered, [this] { vcl::RunGuarded([this] { Click(); }); });
+    QObject::connect(action_.get(), &QAction::triggered,
+                     [this] { vcl::RunGuarded([this] { Click(); }); });
 }
 
 TMenuItem::~TMenuItem()
@@ -52,7 +53,8 @@ void TMenuItem::Click()
     if (OnClick) OnClick(this);
 }
 
-TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), bar_(new QMenuBar(nullptr)) {}
+TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), bar_(new QMenuBar(nullptr))
+{}
 
 TMainMenu::~TMainMenu()
 {

@@ -1,5 +1,8 @@
 #include "vcl/program_launcher.h"
 
+#include "vcl/dialogs.h"
+#include "vcl/qt_text.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,9 +12,6 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "vcl/dialogs.h"
-#include "vcl/qt_text.h"
 
 namespace vcl {
 namespace {
@@ -47,8 +47,8 @@ ProgramCheck CheckProgram(const UnicodeString& path, const UnicodeString& progra
     const std::string given = UnicodeToUtf8(path);
     if (given.empty() || given[0] != '/') return {{}, missing};
     const std::string file = realPath(given);
-    const std::string folder =
-        realPath(UnicodeToUtf8(programsFolder.empty() ? OwnFolder() : programsFolder));
+    const std::string folder = realPath(
+        UnicodeToUtf8(programsFolder.empty() ? OwnFolder() : programsFolder));
     if (file.empty() || !under(file, folder)) return {{}, missing};
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(file.c_str(), X_OK) != 0)
@@ -66,7 +66,9 @@ std::vector<UnicodeString> ChildEnvironment()
 
 }  // namespace vcl
 
-TQtProgramLauncher::TQtProgramLauncher(UnicodeString programsFolder) : folder_(std::move(programsFolder)) {}
+TQtProgramLauncher::TQtProgramLauncher(UnicodeString programsFolder)
+    : folder_(std::move(programsFolder))
+{}
 
 void TQtProgramLauncher::Open(const UnicodeString& path, const std::vector<UnicodeString>& args)
 {
@@ -88,6 +90,6 @@ void TQtProgramLauncher::Open(const UnicodeString& path, const std::vector<Unico
     process.setArguments(arguments);
     process.setProcessEnvironment(environment);
     if (!process.startDetached())
-        MessageDlg(u"No se pudo iniciar el programa relacionado: " + path, TMsgDlgType::mtError,
-                   mbOK, 0);
+        MessageDlg(u"No se pudo iniciar el programa relacionado: " + path, TMsgDlgType::mtError, mbOK,
+                   0);
 }

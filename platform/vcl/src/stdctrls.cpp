@@ -1,6 +1,7 @@
 #include "vcl/stdctrls.h"
 
-#include <algorithm>
+#include "vcl/forms.h"
+#include "vcl/qt_text.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -11,8 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "vcl/forms.h"
-#include "vcl/qt_text.h"
+#include <algorithm>
 
 namespace {
 
@@ -361,8 +361,7 @@ class GroupButton : public QRadioButton {
 public:
     GroupButton(const QString& text, QWidget* parent, std::function<void(int)> step)
         : QRadioButton(text, parent), step_(std::move(step))
-    {
-    }
+    {}
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -387,8 +386,7 @@ private:
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* owner)
     : TWinControl(owner, new QGroupBox(nullptr)), items_([this] { rebuildButtons(); })
-{
-}
+{}
 
 QGroupBox* TCustomRadioGroup::box() const
 {

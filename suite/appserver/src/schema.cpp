@@ -216,52 +216,62 @@ CREATE TRIGGER IF NOT EXISTS SV_USUAR_CLAVE AFTER UPDATE OF HAS_CLAV, COD_USUA O
 BEGIN DELETE FROM SV_SESIO WHERE COD_USUA = old.COD_USUA; END;
 )sql";
 
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // Notes were first kept without their company; those stay, unseen by every company.
-void addNoteCompany(Database& db) {
-  sqlite3_stmt* s = db.statement("SELECT 1 FROM pragma_table_info('SV_NOTAS', 'main') WHERE name = 'COD_EMPR'");
-  bool present = false;
-  {
-    StatementUse use(s);
-    present = sqlite3_step(s) == SQLITE_ROW;
-  }
-  if (!present) db.exec("ALTER TABLE main.SV_NOTAS ADD COLUMN COD_EMPR SMALLINT");
+void addNoteCompany(Database& db)
+{
+    sqlite3_stmt* s = db.statement(
+        "SELECT 1 FROM pragma_table_info('SV_NOTAS', 'main') WHERE name = 'COD_EMPR'");
+    bool present = false;
+    {
+        StatementUse use(s);
+        present = sqlite3_step(s) == SQLITE_ROW;
+    }
+    if (!present) db.exec("ALTER TABLE main.SV_NOTAS ADD COLUMN COD_EMPR SMALLINT");
 }
 
 }  // namespace
 
-bool hasSchema(Database& db) { return db.tableExists("NM_MOVDE"); }
-
-void createSchema(Database& db) {
-  if (hasSchema(db)) throw DbError("La base de datos ya tiene el esquema");
-  Transaction tx(db);
-  db.exec(kSchema);
-  db.exec(kLaterTables);
-  tx.commit();
+bool hasSchema(Database& db)
+{
+    return db.tableExists("NM_MOVDE");
 }
 
-void upgradeSchema(Database& db) {
-  Transaction tx(db);
-  db.exec(kLaterTables);
-  addNoteCompany(db);
-  tx.commit();
+void createSchema(Database& db)
+{
+    if (hasSchema(db)) throw DbError("La base de datos ya tiene el esquema");
+    Transaction tx(db);
+    db.exec(kSchema);
+    db.exec(kLaterTables);
+    tx.commit();
 }
 
-const std::vector<std::string_view>& companyTables() {
-  static const std::vector<std::string_view> tables{
-      "NM_MOVDE", "NM_PARIC", "GN_ANIVE", "GN_NIVEL", "BI_EMPLE", "BI_CARGO", "NM_CONTR",
-      "NM_CONCE", "NM_BEPRO", "NM_ENTID", "NM_CTACO", "GN_CCOST", "GN_TIPCC", "NM_UNEST",
-      "GN_TERCE", "GN_EMPRE", "SV_NOTAS"};
-  return tables;
+void upgradeSchema(Database& db)
+{
+    Transaction tx(db);
+    db.exec(kLaterTables);
+    addNoteCompany(db);
+    tx.commit();
 }
 
-bool isCompanyTable(std::string_view name) {
-  for (std::string_view table : companyTables())
-    if (sameName(table, name)) return true;
-  return false;
+const std::vector<std::string_view>& companyTables()
+{
+    static const std::vector<std::string_view> tables{
+        "NM_MOVDE", "NM_PARIC", "GN_ANIVE", "GN_NIVEL", "BI_EMPLE", "BI_CARGO",
+        "NM_CONTR", "NM_CONCE", "NM_BEPRO", "NM_ENTID", "NM_CTACO", "GN_CCOST",
+        "GN_TIPCC", "NM_UNEST", "GN_TERCE", "GN_EMPRE", "SV_NOTAS"};
+    return tables;
+}
+
+bool isCompanyTable(std::string_view name)
+{
+    for (std::string_view table : companyTables())
+        if (sameName(table, name)) return true;
+    return false;
 }
 
 }  // namespace appserver

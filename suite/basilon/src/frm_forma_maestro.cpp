@@ -200,8 +200,8 @@ void TfrmFormaMaestro::watchDataSet()
     if (!ds) return;
     ds->EditStrategy = SClientDataSet::esOnRowChange;
     chain(ds->BeforeDelete, [](TDataSet&) {
-        if (MessageDlg(u"¿Desea borrar el registro actual?", TMsgDlgType::mtConfirmation,
-                       mbYes | mbNo, 0) != mrYes)
+        if (MessageDlg(u"¿Desea borrar el registro actual?", TMsgDlgType::mtConfirmation, mbYes | mbNo,
+                       0) != mrYes)
             Abort();
     });
 }

@@ -62,10 +62,11 @@ void TfrmFormaMaestro::loadLayout()
     spbVista->SetFlat(true);
     spbVista->SetHint(u"Cambiar entre la grilla y el detalle");
     // The toolbar's buttons show their picture above their caption.
-    const std::pair<TSpeedButton*, tramec::TGlyph> toolbar[] = {
-        {spbReporte, tramec::TGlyph::Imprimir}, {spbPreview, tramec::TGlyph::Vista},
-        {DBQbe1, tramec::TGlyph::Consulta},     {NotasPruvia, tramec::TGlyph::Notas},
-        {spbVista, tramec::TGlyph::Grilla}};
+    const std::pair<TSpeedButton*, tramec::TGlyph> toolbar[] = {{spbReporte, tramec::TGlyph::Imprimir},
+                                                                {spbPreview, tramec::TGlyph::Vista},
+                                                                {DBQbe1, tramec::TGlyph::Consulta},
+                                                                {NotasPruvia, tramec::TGlyph::Notas},
+                                                                {spbVista, tramec::TGlyph::Grilla}};
     for (auto [button, glyph] : toolbar) {
         button->SetLayout(TButtonLayout::blGlyphTop);
         tramec::GiveGlyph(*button, glyph, 24);

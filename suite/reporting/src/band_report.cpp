@@ -8,8 +8,7 @@ namespace reporting {
 
 TBandReport::TBandReport(TComponent* owner)
     : TComponent(owner), prepared_(std::make_unique<PreparedReport>())
-{
-}
+{}
 
 TBandReport::~TBandReport() = default;
 

@@ -1,8 +1,8 @@
 #include "fonts.h"
 
-#include <QString>
-
 #include "vcl/desktop.h"
+
+#include <QString>
 
 namespace reporting {
 

@@ -2,9 +2,9 @@
 // text's width on paper is what the template's sizes assume.
 #pragma once
 
-#include <QFont>
-
 #include "reporting/prepared_report.h"
+
+#include <QFont>
 
 namespace reporting {
 

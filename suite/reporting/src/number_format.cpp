@@ -1,8 +1,8 @@
-#include <cmath>
-#include <cstdio>
-
 #include "reporting/band_report.h"
 #include "rtl/sysutils.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace reporting {
 
@@ -47,7 +47,8 @@ UnicodeString FormatNumber(std::u16string_view format, double value)
     }
     const size_t point = std::min(digits.find('.'), digits.size());
     for (size_t i = 0; i < point; ++i) {
-        if (pattern.kind == 'n' && i > 0 && (point - i) % 3 == 0) out += FormatSettings.ThousandSeparator;
+        if (pattern.kind == 'n' && i > 0 && (point - i) % 3 == 0)
+            out += FormatSettings.ThousandSeparator;
         out += static_cast<char16_t>(digits[i]);
     }
     if (point < digits.size()) {

@@ -1,15 +1,17 @@
 #include "reporting/page_renderer.h"
 
+#include "fonts.h"
+
 #include <QPainter>
 #include <QTextOption>
-
-#include "fonts.h"
 
 namespace reporting {
 
 PageRenderer::PageRenderer(const PreparedReport& report, size_t cachedPages)
-    : report_(report), cachedPages_(cachedPages),
-      images_(report.Pictures.size()), imageTried_(report.Pictures.size(), false)
+    : report_(report),
+      cachedPages_(cachedPages),
+      images_(report.Pictures.size()),
+      imageTried_(report.Pictures.size(), false)
 {
     fonts_.reserve(report.Fonts.size());
     for (const PreparedFont& f : report.Fonts) {
@@ -37,7 +39,8 @@ const PageRenderer::Layouts& PageRenderer::layoutsOf(size_t page)
         if (t.Flags & tfAlignCenter) align = Qt::AlignHCenter;
         option.setAlignment(align);
         st.setTextOption(option);
-        if ((t.Flags & (tfWordWrap | tfAlignRight | tfAlignCenter)) && t.Width > 0) st.setTextWidth(t.Width);
+        if ((t.Flags & (tfWordWrap | tfAlignRight | tfAlignCenter)) && t.Width > 0)
+            st.setTextWidth(t.Width);
         st.prepare(QTransform(), fonts_[t.Font]);
         layouts.texts.push_back(std::move(st));
     }
@@ -74,8 +77,10 @@ void PageRenderer::Paint(QPainter& painter, size_t page)
         painter.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
     }
     painter.setPen(Qt::black);
-    if (cachedPages_ == 0) drawTexts(painter, p);
-    else drawCachedTexts(painter, p, page);
+    if (cachedPages_ == 0)
+        drawTexts(painter, p);
+    else
+        drawCachedTexts(painter, p, page);
 }
 
 void PageRenderer::drawCachedTexts(QPainter& painter, const PreparedPage& p, size_t page)
@@ -124,13 +129,16 @@ void PageRenderer::drawTexts(QPainter& painter, const PreparedPage& p)
     for (const PreparedText& t : p.Texts) {
         if (t.Flags & tfOpaque) painter.fillRect(QRectF(t.Left, t.Top, t.Width, t.Height), Qt::white);
         const QFontMetricsF& m = metrics_[t.Font];
-        const QString text = QString::fromRawData(reinterpret_cast<const QChar*>(p.Chars.data() + t.Offset), t.Length);
+        const QString text = QString::fromRawData(
+            reinterpret_cast<const QChar*>(p.Chars.data() + t.Offset), t.Length);
         const Run& run = runOf(t.Font, text);
         const double width = run.width;
         if ((t.Flags & tfWordWrap) && width > t.Width) {
             painter.setFont(fonts_[t.Font]);
             int flags = Qt::TextWordWrap;
-            flags |= (t.Flags & tfAlignRight) ? Qt::AlignRight : (t.Flags & tfAlignCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
+            flags |= (t.Flags & tfAlignRight)    ? Qt::AlignRight
+                     : (t.Flags & tfAlignCenter) ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft;
             painter.drawText(QRectF(t.Left, t.Top, t.Width, 1e6), flags, text);
             continue;
         }

@@ -1,10 +1,10 @@
+#include "reporting/page_renderer.h"
+#include "reporting/report_exports.h"
+
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-
-#include "reporting/page_renderer.h"
-#include "reporting/report_exports.h"
 
 namespace reporting {
 
@@ -45,8 +45,9 @@ void TPdfExport::Export(const PreparedReport& report, const UnicodeString& fileN
         writer.setCreator(QString::fromStdU16String(Author));
         writer.setTitle(QString::fromStdU16String(report.Title));
         writer.setDocumentXmpMetadata(metadata(*this, report));
-        writer.setPageSize(QPageSize(QSizeF(report.PageWidth * 25.4 / 96, report.PageHeight * 25.4 / 96),
-                                     QPageSize::Millimeter));
+        writer.setPageSize(
+            QPageSize(QSizeF(report.PageWidth * 25.4 / 96, report.PageHeight * 25.4 / 96),
+                      QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&writer))

@@ -1,12 +1,12 @@
 #include "preparation.h"
 
-#include <QImageReader>
-#include <QBuffer>
-#include <QByteArray>
-
 #include "db/blob_field.h"
 #include "fonts.h"
 #include "rtl/sysutils.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
 
 namespace reporting {
 
@@ -16,10 +16,7 @@ namespace {
 // out of the walk.
 class RowWalk {
 public:
-    explicit RowWalk(TDataSet& rows) : rows_(rows), recNo_(rows.RecNo())
-    {
-        rows_.DisableControls();
-    }
+    explicit RowWalk(TDataSet& rows) : rows_(rows), recNo_(rows.RecNo()) { rows_.DisableControls(); }
     ~RowWalk()
     {
         try {
@@ -40,7 +37,11 @@ private:
 bool isNumber(const Variant& v)
 {
     switch (v.Type()) {
-    case varSmallint: case varInteger: case varDouble: case varByte: case varInt64: return true;
+    case varSmallint:
+    case varInteger:
+    case varDouble:
+    case varByte:
+    case varInt64: return true;
     default: return false;
     }
 }
@@ -60,14 +61,15 @@ uint8_t textFlags(const ReportObject& o)
 }  // namespace
 
 Preparation::Preparation(TBandReport& report, PreparedReport& out)
-    : report_(report), out_(out), page_(report.Page),
+    : report_(report),
+      out_(out),
+      page_(report.Page),
       header_(page_.FindBand(BandKind::PageHeader)),
       columnHeader_(page_.FindBand(BandKind::ColumnHeader)),
       footer_(page_.FindBand(BandKind::PageFooter)),
       summary_(page_.FindBand(BandKind::Summary)),
       now_(Now())
-{
-}
+{}
 
 void Preparation::Run()
 {
@@ -191,8 +193,8 @@ void Preparation::emitBand(ReportBand& band, double top)
         case ObjectKind::Shape: {
             // The shapes of these templates are horizontal lines through the middle of their box.
             const float y = float(top + o->Top + o->Height / 2);
-            current_->Lines.push_back({float(left + o->Left), y, float(left + o->Left + o->Width), y,
-                                       float(o->LineWidth)});
+            current_->Lines.push_back(
+                {float(left + o->Left), y, float(left + o->Left + o->Width), y, float(o->LineWidth)});
             break;
         }
         }
@@ -216,9 +218,14 @@ void Preparation::emitText(const ReportObject& o, double left, double top, doubl
         if (o.Align == HAlign::Center) x += (o.Width - measured) / 2;
         width = measured;
     }
-    PreparedText t{float(x), float(top + o.Top), float(width), float(height),
-                   static_cast<uint32_t>(current_->Chars.size()), static_cast<uint16_t>(text.size()),
-                   font, textFlags(o)};
+    PreparedText t{float(x),
+                   float(top + o.Top),
+                   float(width),
+                   float(height),
+                   static_cast<uint32_t>(current_->Chars.size()),
+                   static_cast<uint16_t>(text.size()),
+                   font,
+                   textFlags(o)};
     current_->Chars += text;
     current_->Texts.push_back(t);
 }
@@ -269,7 +276,8 @@ UnicodeString Preparation::evaluate(const ReportObject& o)
     if (!o.AllowExpressions) return o.Text;
     std::u16string_view text = o.Text;
     const size_t open = text.find(u'[');
-    const bool alone = open == 0 && text.back() == u']' && text.find(u'[', 1) == std::u16string_view::npos;
+    const bool alone = open == 0 && text.back() == u']' &&
+                       text.find(u'[', 1) == std::u16string_view::npos;
     UnicodeString result;
     size_t i = 0;
     while (i < text.size()) {
@@ -326,13 +334,16 @@ TField* Preparation::linkedField(std::u16string_view link, std::u16string_view f
     TDataSet* ds = data->DataSet();
     if (!ds || !ds->Active()) return nullptr;
     TField* f = ds->FindField(field);
-    if (!f) fail(o, u"el campo «" + UnicodeString(field) + u"» de «" + UnicodeString(link) + u"», que no existe");
+    if (!f)
+        fail(o, u"el campo «" + UnicodeString(field) + u"» de «" + UnicodeString(link) +
+                    u"», que no existe");
     return f;
 }
 
 void Preparation::fail(const ReportObject& object, const UnicodeString& what) const
 {
-    throw EReportError(u"Error al preparar el reporte: el objeto «" + object.Name + u"» usa " + what + u".");
+    throw EReportError(u"Error al preparar el reporte: el objeto «" + object.Name + u"» usa " + what +
+                       u".");
 }
 
 }  // namespace reporting

@@ -2,13 +2,14 @@
 // objects' texts and writes the compact page records.
 #pragma once
 
+#include "reporting/band_report.h"
+#include "rtl/datetime.h"
+
 #include <QFontMetricsF>
+
 #include <map>
 #include <optional>
 #include <vector>
-
-#include "reporting/band_report.h"
-#include "rtl/datetime.h"
 
 namespace reporting {
 

@@ -5,8 +5,8 @@ namespace reporting {
 size_t PreparedPage::HeldBytes() const
 {
     return sizeof(*this) + Texts.capacity() * sizeof(PreparedText) +
-           Lines.capacity() * sizeof(PreparedLine) +
-           Pictures.capacity() * sizeof(PreparedPicture) + Chars.capacity() * sizeof(char16_t);
+           Lines.capacity() * sizeof(PreparedLine) + Pictures.capacity() * sizeof(PreparedPicture) +
+           Chars.capacity() * sizeof(char16_t);
 }
 
 uint16_t PreparedReport::FontIndex(const PreparedFont& font)

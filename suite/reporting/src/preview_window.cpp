@@ -1,13 +1,18 @@
 #include "preview_window.h"
 
+#include "reporting/report_exports.h"
+#include "reporting/report_preview.h"
+#include "rtl/sysutils.h"
+#include "vcl/application.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,13 +21,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
 #include <functional>
 #include <map>
-
-#include "reporting/report_exports.h"
-#include "reporting/report_preview.h"
-#include "rtl/sysutils.h"
-#include "vcl/application.h"
 
 namespace reporting {
 
@@ -38,8 +39,14 @@ TPdfExport* pdfExportOf(const TBandReport& report)
     return nullptr;
 }
 
-QString reportFilter() { return QStringLiteral("Reporte preparado (*.prp)"); }
-QString pdfFilter() { return QStringLiteral("Archivo PDF (*.pdf)"); }
+QString reportFilter()
+{
+    return QStringLiteral("Reporte preparado (*.prp)");
+}
+QString pdfFilter()
+{
+    return QStringLiteral("Archivo PDF (*.pdf)");
+}
 
 }  // namespace
 
@@ -62,7 +69,8 @@ void PageView::SetZoom(double zoom)
     // the last page can still be reached.
     double most = 8.0;
     if (report_ && !report_->Pages.empty())
-        most = std::min(most, (QWIDGETSIZE_MAX / double(report_->Pages.size()) - kGap - 1) / report_->PageHeight);
+        most = std::min(most, (QWIDGETSIZE_MAX / double(report_->Pages.size()) - kGap - 1) /
+                                  report_->PageHeight);
     zoom_ = std::clamp(zoom, std::min(0.1, most), most);
     relayout();
 }
@@ -126,7 +134,9 @@ void PageView::paintEvent(QPaintEvent* event)
 }
 
 PreviewWindow::PreviewWindow(TBandReport& report, QWidget* parent)
-    : QDialog(parent), report_(report), shown_(&report.PreparedPages()),
+    : QDialog(parent),
+      report_(report),
+      shown_(&report.PreparedPages()),
       printer_(QPrinter::HighResolution)
 {
     setWindowTitle(QStringLiteral("Vista preliminar"));
@@ -152,8 +162,10 @@ PreviewWindow::PreviewWindow(TBandReport& report, QWidget* parent)
     printer_.setPageSize(QPageSize(QPageSize::Letter));
     display(shown_);
     // A zoom of 0 is the classic pack's "zoom to fit".
-    if (report.PreviewZoom > 0) setZoom(report.PreviewZoom);
-    else fitPage();
+    if (report.PreviewZoom > 0)
+        setZoom(report.PreviewZoom);
+    else
+        fitPage();
 }
 
 template <class F>
@@ -176,7 +188,8 @@ void PreviewWindow::buildToolBar(QToolBar* bar)
     };
     auto add = [&](const char* button, const char* text, void (PreviewWindow::*slot)()) {
         QAction* action = name(bar->addAction(QString::fromUtf8(text)), button);
-        connect(action, &QAction::triggered, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
     };
     auto menuButton = [&](const char* button, const char* text) {
         auto* tool = new QToolButton(bar);
@@ -192,29 +205,36 @@ void PreviewWindow::buildToolBar(QToolBar* bar)
         {u"pbLoad", [&] { add("pbLoad", "Abrir", &PreviewWindow::open); }},
         {u"pbSave", [&] { add("pbSave", "Guardar", &PreviewWindow::save); }},
         {u"pbExport", [&] { add("pbExport", "Exportar", &PreviewWindow::exportPdf); }},
-        {u"pbZoom", [&] {
+        {u"pbZoom",
+         [&] {
              QMenu* zoom = menuButton("pbZoom", "Zoom");
              for (int percent : {25, 50, 75, 100, 150, 200, 400})
-                 zoom->addAction(QStringLiteral("%1 %").arg(percent), this, [this, percent] { setZoom(percent / 100.0); });
+                 zoom->addAction(QStringLiteral("%1 %").arg(percent), this,
+                                 [this, percent] { setZoom(percent / 100.0); });
              zoom->addAction(QStringLiteral("Ancho de página"), this, [this] { fitWidth(); });
              zoom->addAction(QStringLiteral("Página completa"), this, [this] { fitPage(); });
          }},
         {u"pbFind", [&] { add("pbFind", "Buscar", &PreviewWindow::find); }},
-        {u"pbOutline", [&] {
+        {u"pbOutline",
+         [&] {
              QAction* outline = name(bar->addAction(QStringLiteral("Esquema")), "pbOutline");
              outline->setCheckable(true);
              connect(outline, &QAction::toggled, outline_, &QWidget::setVisible);
          }},
         {u"pbPageSetup", [&] { add("pbPageSetup", "Configurar página", &PreviewWindow::pageSetup); }},
-        {u"pbTools", [&] {
+        {u"pbTools",
+         [&] {
              QMenu* tools = menuButton("pbTools", "Herramientas");
              tools->addAction(QStringLiteral("Ajustar al ancho"), this, [this] { fitWidth(); });
              tools->addAction(QStringLiteral("Página completa"), this, [this] { fitPage(); });
-             tools->addAction(QStringLiteral("Buscar siguiente"), this, [this] { guarded([this] { find(); }); });
+             tools->addAction(QStringLiteral("Buscar siguiente"), this,
+                              [this] { guarded([this] { find(); }); });
          }},
         // A run-time designer is not built: the button is there, disabled.
-        {u"pbEdit", [&] { name(bar->addAction(QStringLiteral("Editar")), "pbEdit")->setEnabled(false); }},
-        {u"pbNavigator", [&] {
+        {u"pbEdit",
+         [&] { name(bar->addAction(QStringLiteral("Editar")), "pbEdit")->setEnabled(false); }},
+        {u"pbNavigator",
+         [&] {
              auto step = [&](const char* text, const char* tip, std::function<int()> target) {
                  QAction* a = name(bar->addAction(QString::fromUtf8(text)), "pbNavigator");
                  a->setToolTip(QString::fromUtf8(tip));
@@ -227,16 +247,19 @@ void PreviewWindow::buildToolBar(QToolBar* bar)
              step(">", "Página siguiente", [this] { return pageBox_->value(); });
              step(">|", "Última página", [this] { return int(shown_->Pages.size()) - 1; });
          }},
-        {u"pbExportQuick", [&] { add("pbExportQuick", "Exportación rápida", &PreviewWindow::quickExport); }},
+        {u"pbExportQuick",
+         [&] { add("pbExportQuick", "Exportación rápida", &PreviewWindow::quickExport); }},
     };
     pageBox_ = new QSpinBox(bar);
     pageBox_->setToolTip(QStringLiteral("Página"));
     pageCount_ = new QLabel(bar);
     connect(pageBox_, &QSpinBox::editingFinished, this, [this] { goToPage(pageBox_->value() - 1); });
-    std::vector<std::u16string_view> order(report_.PreviewButtons.begin(), report_.PreviewButtons.end());
+    std::vector<std::u16string_view> order(report_.PreviewButtons.begin(),
+                                           report_.PreviewButtons.end());
     if (order.empty())
-        order = {u"pbPrint", u"pbLoad", u"pbSave", u"pbExport", u"pbZoom", u"pbFind", u"pbOutline",
-                 u"pbPageSetup", u"pbTools", u"pbEdit", u"pbNavigator", u"pbExportQuick"};
+        order = {u"pbPrint", u"pbLoad", u"pbSave",      u"pbExport",
+                 u"pbZoom",  u"pbFind", u"pbOutline",   u"pbPageSetup",
+                 u"pbTools", u"pbEdit", u"pbNavigator", u"pbExportQuick"};
     for (std::u16string_view button : order)
         if (auto it = buttons.find(button); it != buttons.end()) it->second();
 }
@@ -262,7 +285,8 @@ void PreviewWindow::goToPage(int page)
 
 void PreviewWindow::pageScrolled()
 {
-    const int page = view_->PageAt(scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 3);
+    const int page = view_->PageAt(scroll_->verticalScrollBar()->value() +
+                                   scroll_->viewport()->height() / 3);
     if (!pageBox_->hasFocus()) pageBox_->setValue(page + 1);
 }
 
@@ -315,7 +339,8 @@ void PreviewWindow::print()
 
 void PreviewWindow::open()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir reporte"), {}, reportFilter());
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir reporte"), {},
+                                                      reportFilter());
     if (file.isEmpty()) return;
     auto report = std::make_unique<PreparedReport>(LoadPreparedReport(file.toStdU16String()));
     loaded_ = std::move(report);
@@ -324,7 +349,8 @@ void PreviewWindow::open()
 
 void PreviewWindow::save()
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar reporte"), {}, reportFilter());
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar reporte"), {},
+                                                reportFilter());
     if (file.isEmpty()) return;
     if (!file.endsWith(QStringLiteral(".prp"), Qt::CaseInsensitive)) file += QStringLiteral(".prp");
     SavePreparedReport(*shown_, file.toStdU16String());
@@ -332,7 +358,8 @@ void PreviewWindow::save()
 
 void PreviewWindow::exportPdf()
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar a PDF"), {}, pdfFilter());
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar a PDF"), {},
+                                                pdfFilter());
     if (file.isEmpty()) return;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
     TPdfExport fallback(nullptr);
@@ -348,7 +375,8 @@ void PreviewWindow::quickExport()
 void PreviewWindow::find()
 {
     UnicodeString text = lastFind_;
-    if (!Application->Dialogs().InputQuery(u"Buscar", u"Texto a buscar:", text, false) || text.empty()) return;
+    if (!Application->Dialogs().InputQuery(u"Buscar", u"Texto a buscar:", text, false) || text.empty())
+        return;
     if (text != lastFind_) findPage_ = findText_ = 0;
     lastFind_ = text;
     const QString needle = QString::fromStdU16String(text);

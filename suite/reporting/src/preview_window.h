@@ -2,14 +2,15 @@
 // store, only the pages in view at the current zoom.
 #pragma once
 
+#include "reporting/band_report.h"
+#include "reporting/page_renderer.h"
+
 #include <QDialog>
 #include <QPrinter>
 #include <QWidget>
+
 #include <memory>
 #include <optional>
-
-#include "reporting/page_renderer.h"
-#include "reporting/band_report.h"
 
 class QScrollArea;
 class QSpinBox;
@@ -65,7 +66,8 @@ private:
     void quickExport();
     void find();
     void pageSetup();
-    template <class F> void guarded(F&& action);
+    template <class F>
+    void guarded(F&& action);
 
     TBandReport& report_;
     const PreparedReport* shown_;

@@ -56,16 +56,32 @@ private:
     }
 };
 
-[[noreturn]] void damaged() { throw SavedReportError("El reporte preparado está dañado."); }
-[[noreturn]] void truncated() { throw SavedReportError("El reporte preparado está incompleto."); }
+[[noreturn]] void damaged()
+{
+    throw SavedReportError("El reporte preparado está dañado.");
+}
+[[noreturn]] void truncated()
+{
+    throw SavedReportError("El reporte preparado está incompleto.");
+}
 
 class Reader {
 public:
     explicit Reader(std::span<const uint8_t> body) : body_(body) {}
 
     uint8_t u8() { return take(1)[0]; }
-    uint16_t u16() { uint16_t v; std::memcpy(&v, take(2).data(), 2); return v; }
-    uint32_t u32() { uint32_t v; std::memcpy(&v, take(4).data(), 4); return v; }
+    uint16_t u16()
+    {
+        uint16_t v;
+        std::memcpy(&v, take(2).data(), 2);
+        return v;
+    }
+    uint32_t u32()
+    {
+        uint32_t v;
+        std::memcpy(&v, take(4).data(), 4);
+        return v;
+    }
     float coordinate()
     {
         float v;
@@ -116,7 +132,8 @@ void writePage(Writer& w, const PreparedPage& page)
         w.u32(t.Offset), w.u16(t.Length), w.u16(t.Font), w.u8(t.Flags);
     }
     w.u32(static_cast<uint32_t>(page.Lines.size()));
-    for (const PreparedLine& l : page.Lines) w.f32(l.X1), w.f32(l.Y1), w.f32(l.X2), w.f32(l.Y2), w.f32(l.Width);
+    for (const PreparedLine& l : page.Lines)
+        w.f32(l.X1), w.f32(l.Y1), w.f32(l.X2), w.f32(l.Y2), w.f32(l.Width);
     w.u32(static_cast<uint32_t>(page.Pictures.size()));
     for (const PreparedPicture& p : page.Pictures) {
         w.f32(p.Left), w.f32(p.Top), w.f32(p.Width), w.f32(p.Height);
@@ -173,7 +190,8 @@ std::vector<uint8_t> EncodeSavedReport(const PreparedReport& report)
     body.f32(report.PageWidth), body.f32(report.PageHeight);
     body.text(report.Title);
     body.u32(static_cast<uint32_t>(report.Fonts.size()));
-    for (const PreparedFont& f : report.Fonts) body.text(f.Family), body.f32(f.PixelHeight), body.u8(f.Style);
+    for (const PreparedFont& f : report.Fonts)
+        body.text(f.Family), body.f32(f.PixelHeight), body.u8(f.Style);
     body.u32(static_cast<uint32_t>(report.Pictures.size()));
     for (const auto& p : report.Pictures) body.bytes(p);
     body.u32(static_cast<uint32_t>(report.Pages.size()));

@@ -1,8 +1,8 @@
-#include <QFile>
-
 #include "reporting/report_exports.h"
 #include "reporting/saved_report.h"
 #include "rtl/ustring.h"
+
+#include <QFile>
 
 namespace reporting {
 
@@ -18,7 +18,8 @@ void SavePreparedReport(const PreparedReport& report, const UnicodeString& fileN
     const std::vector<uint8_t> bytes = EncodeSavedReport(report);
     QFile file(QString::fromStdU16String(fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
+            qint64(bytes.size()))
         throw EReportError(u"No se pudo guardar el reporte en «" + fileName + u"».");
 }
 
@@ -28,7 +29,8 @@ PreparedReport LoadPreparedReport(const UnicodeString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw EReportError(u"No se pudo abrir el archivo «" + fileName + u"».");
     if (file.size() > kMaxSavedReportBytes)
-        throw EReportError(u"El archivo «" + fileName + u"» es demasiado grande para ser un reporte preparado.");
+        throw EReportError(u"El archivo «" + fileName +
+                           u"» es demasiado grande para ser un reporte preparado.");
     const QByteArray data = file.readAll();
     try {
         return DecodeSavedReport(std::span(reinterpret_cast<const uint8_t*>(data.constData()),

@@ -1,10 +1,11 @@
+#include "reporting/report_exports.h"
+#include "rtl/ustring.h"
+
 #include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
-
-#include "reporting/report_exports.h"
-#include "rtl/ustring.h"
 
 namespace reporting {
 
@@ -28,8 +29,9 @@ std::map<long, std::vector<const PreparedText*>> linesOf(const PreparedPage& pag
     std::map<long, std::vector<const PreparedText*>> lines;
     for (const PreparedText& t : page.Texts) lines[std::lround(t.Top / rowHeight)].push_back(&t);
     for (auto& [row, texts] : lines)
-        std::stable_sort(texts.begin(), texts.end(),
-                         [](const PreparedText* a, const PreparedText* b) { return a->Left < b->Left; });
+        std::stable_sort(texts.begin(), texts.end(), [](const PreparedText* a, const PreparedText* b) {
+            return a->Left < b->Left;
+        });
     return lines;
 }
 
@@ -37,7 +39,8 @@ void writeFile(const std::string& bytes, const UnicodeString& fileName)
 {
     QFile file(QString::fromStdU16String(fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()))
         throw EReportError(u"No se pudo escribir el archivo «" + fileName + u"».");
 }
 
@@ -85,13 +88,17 @@ std::string TTextExportFilter::Format(const PreparedReport& report) const
         const PreparedPage& page = report.Pages[p];
         long previousRow = -1;
         for (const auto& [row, texts] : linesOf(page, kRowHeight)) {
-            if (previousRow >= 0) out.append(static_cast<size_t>(std::max(1L, row - previousRow)), u'\n');
+            if (previousRow >= 0)
+                out.append(static_cast<size_t>(std::max(1L, row - previousRow)), u'\n');
             previousRow = row;
             std::u16string line;
             for (const PreparedText* t : texts) {
-                const size_t column = static_cast<size_t>(std::max(0L, std::lround(t->Left / kColumnWidth)));
-                if (line.size() < column) line.append(column - line.size(), u' ');
-                else if (!line.empty()) line += u' ';
+                const size_t column = static_cast<size_t>(
+                    std::max(0L, std::lround(t->Left / kColumnWidth)));
+                if (line.size() < column)
+                    line.append(column - line.size(), u' ');
+                else if (!line.empty())
+                    line += u' ';
                 line += page.TextOf(*t);
             }
             out += line;
@@ -106,7 +113,8 @@ std::string THtmlExportFilter::Format(const PreparedReport& report) const
     const bool ansi = TextEncoding == TTextEncoding::AnsiEncoding;
     std::u16string out = u"<!DOCTYPE html>\n<html><head><meta charset=\"";
     out += ansi ? u"windows-1252" : u"utf-8";
-    out += u"\"><title>" + htmlEscaped(report.Title) + u"</title>\n<style>\n"
+    out += u"\"><title>" + htmlEscaped(report.Title) +
+           u"</title>\n<style>\n"
            u"body{background:#ccc;margin:0}\n"
            u".page{position:relative;background:#fff;margin:8px auto;overflow:hidden}\n"
            u".page span{position:absolute;white-space:pre;line-height:1.15}\n"
@@ -121,9 +129,10 @@ std::string THtmlExportFilter::Format(const PreparedReport& report) const
         for (const PreparedText& t : page.Texts) {
             const PreparedFont& f = report.Fonts[t.Font];
             out += u"<span style=\"left:" + number(t.Left) + u"px;top:" + number(t.Top) + u"px;width:" +
-                   number(t.Width) + u"px;font:" + std::u16string((f.Style & fsItalic) ? u"italic " : u"") +
-                   std::u16string((f.Style & fsBold) ? u"bold " : u"") + number(f.PixelHeight) + u"px '" +
-                   htmlEscaped(f.Family) + u"'";
+                   number(t.Width) + u"px;font:" +
+                   std::u16string((f.Style & fsItalic) ? u"italic " : u"") +
+                   std::u16string((f.Style & fsBold) ? u"bold " : u"") + number(f.PixelHeight) +
+                   u"px '" + htmlEscaped(f.Family) + u"'";
             if (t.Flags & tfAlignRight) out += u";text-align:right";
             if (t.Flags & tfAlignCenter) out += u";text-align:center";
             if (t.Flags & tfWordWrap) out += u";white-space:pre-wrap";

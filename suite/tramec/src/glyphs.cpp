@@ -27,9 +27,9 @@ void magnifier(QPainter& p, QPointF centre, double radius)
     p.setBrush(QColor(0xCF, 0xE8, 0xFF));
     p.drawEllipse(centre, radius, radius);
     p.setPen(pen(kPaper, 1.0));
-    p.drawArc(QRectF(centre.x() - radius * 0.55, centre.y() - radius * 0.55, radius * 1.1,
-                     radius * 1.1),
-              100 * 16, 70 * 16);
+    p.drawArc(
+        QRectF(centre.x() - radius * 0.55, centre.y() - radius * 0.55, radius * 1.1, radius * 1.1),
+        100 * 16, 70 * 16);
 }
 
 void page(QPainter& p, QRectF r)
@@ -39,7 +39,10 @@ void page(QPainter& p, QRectF r)
     p.drawRect(r);
 }
 
-void paintLupa(QPainter& p) { magnifier(p, {6.5, 6.5}, 4.6); }
+void paintLupa(QPainter& p)
+{
+    magnifier(p, {6.5, 6.5}, 4.6);
+}
 
 void paintFecha(QPainter& p)
 {
@@ -49,7 +52,8 @@ void paintFecha(QPainter& p)
     p.drawRect(QRectF(2, 3, 12, 3));
     p.setBrush(kInk);
     for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 4; ++col) p.drawRect(QRectF(3.2 + col * 2.7, 7.4 + row * 2.3, 1.6, 1.4));
+        for (int col = 0; col < 4; ++col)
+            p.drawRect(QRectF(3.2 + col * 2.7, 7.4 + row * 2.3, 1.6, 1.4));
     p.setPen(pen(kInk, 1.2));
     p.drawLine(QPointF(5, 1), QPointF(5, 4));
     p.drawLine(QPointF(11, 1), QPointF(11, 4));
@@ -70,8 +74,7 @@ void paintConsulta(QPainter& p)
 {
     p.setPen(pen(kInk, 1.1));
     p.setBrush(QColor(0x4A, 0x90, 0xD9));
-    p.drawPolygon(
-        QPolygonF({{1.5, 2}, {14.5, 2}, {9.5, 8.5}, {9.5, 14}, {6.5, 12.5}, {6.5, 8.5}}));
+    p.drawPolygon(QPolygonF({{1.5, 2}, {14.5, 2}, {9.5, 8.5}, {9.5, 14}, {6.5, 12.5}, {6.5, 8.5}}));
 }
 void paintImprimir(QPainter& p)
 {

@@ -1,6 +1,7 @@
 #include "tramec/pruvia_dbgrid.h"
 
-TPruviaDBgrid::TPruviaDBgrid(TComponent* owner) : TDBGrid(owner) {}
+TPruviaDBgrid::TPruviaDBgrid(TComponent* owner) : TDBGrid(owner)
+{}
 
 void TPruviaDBgrid::SetColorFilaA(TColor color)
 {

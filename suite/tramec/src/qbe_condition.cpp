@@ -1,11 +1,11 @@
 #include "tramec/qbe_condition.h"
 
+#include "rtl/exceptions.h"
+#include "rtl/sysutils.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
-
-#include "rtl/exceptions.h"
-#include "rtl/sysutils.h"
 
 namespace {
 

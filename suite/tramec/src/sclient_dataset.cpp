@@ -58,8 +58,8 @@ IAppServer* RemoteServerOf(const TDataSet* dataSet)
     return client ? client->RemoteServer() : nullptr;
 }
 
-SClientDataSet* MakeClientDataSet(TComponent* owner, std::u16string_view name,
-                                  const char16_t* provider, IAppServer* server)
+SClientDataSet* MakeClientDataSet(TComponent* owner, std::u16string_view name, const char16_t* provider,
+                                  IAppServer* server)
 {
     auto* ds = new SClientDataSet(owner);  // the owner frees it
     ds->SetName(UnicodeString(name));

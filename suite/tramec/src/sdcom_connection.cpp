@@ -1,11 +1,11 @@
 #include "tramec/sdcom_connection.h"
 
-#include <cstdlib>
-
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "wire/client.h"
 #include "wire_convert.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -32,8 +32,7 @@ UnicodeString lostMessage(const std::exception& e)
 
 SDCOMConnection::SDCOMConnection(TComponent* owner)
     : TComponent(owner), client_(std::make_unique<wire::Client>())
-{
-}
+{}
 
 SDCOMConnection::~SDCOMConnection()
 {
@@ -57,7 +56,7 @@ auto SDCOMConnection::request(F&& call)
 }
 
 TSignInResult SDCOMConnection::Open(const UnicodeString& server, const UnicodeString& protocol,
-                                     const UnicodeString& user, const UnicodeString& password)
+                                    const UnicodeString& user, const UnicodeString& password)
 {
     Close();
     address_ = addressOf(server, protocol);
@@ -113,8 +112,8 @@ TDataPacket SDCOMConnection::GetRecords(const UnicodeString& providerName,
     return builder.Take();
 }
 
-TApplyResult SDCOMConnection::ApplyUpdates(const UnicodeString& providerName,
-                                           const TDeltaSource& delta, int maxErrors)
+TApplyResult SDCOMConnection::ApplyUpdates(const UnicodeString& providerName, const TDeltaSource& delta,
+                                           int maxErrors)
 {
     TDeltaRow row;  // one row at a time, its storage reused
     auto writeRow = [&](size_t i, wire::Writer& out) {
@@ -133,8 +132,8 @@ Variant SDCOMConnection::Invoke(const UnicodeString& method, std::vector<TDispAr
     wireArgs.reserve(args.size());
     for (const TDispArg& a : args)
         wireArgs.push_back({tramec::ToWire(a.Ref ? *a.Ref : a.Value), a.Ref != nullptr});
-    wire::Value result =
-        request([&](wire::Client& c) { return c.invoke(UnicodeToUtf8(method), wireArgs); });
+    wire::Value result = request(
+        [&](wire::Client& c) { return c.invoke(UnicodeToUtf8(method), wireArgs); });
     for (size_t i = 0; i < args.size(); ++i)
         if (args[i].Ref) *args[i].Ref = tramec::FromWire(wireArgs[i].value);
     return tramec::FromWire(result);

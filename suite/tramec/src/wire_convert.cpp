@@ -152,8 +152,8 @@ void PacketBuilder::columns(const std::vector<wire::Column>& columns)
     std::vector<TPacketColumn> out;
     blob_.clear();
     for (const auto& c : columns) {
-        out.push_back({Utf8ToUnicode(c.name), FromWire(c.type), static_cast<int>(c.size),
-                       FromWire(c.flags)});
+        out.push_back(
+            {Utf8ToUnicode(c.name), FromWire(c.type), static_cast<int>(c.size), FromWire(c.flags)});
         blob_.push_back(c.type == wire::FieldType::Blob);
     }
     packet_ = TDataPacket(std::move(out));

@@ -22,9 +22,21 @@ class PacketBuilder : public wire::PacketSink {
 public:
     void columns(const std::vector<wire::Column>& columns) override;
     void beginRow() override { packet_.BeginRow(); }
-    void null() override { packet_.AddNull(); ++column_; }
-    void integer(std::int64_t v) override { packet_.AddInteger(v); ++column_; }
-    void real(double v) override { packet_.AddFloat(v); ++column_; }
+    void null() override
+    {
+        packet_.AddNull();
+        ++column_;
+    }
+    void integer(std::int64_t v) override
+    {
+        packet_.AddInteger(v);
+        ++column_;
+    }
+    void real(double v) override
+    {
+        packet_.AddFloat(v);
+        ++column_;
+    }
     void bytes(std::string_view v) override;
     void endRow() override;
     void end(const std::vector<wire::Column>& columns) override;

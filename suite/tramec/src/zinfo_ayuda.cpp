@@ -1,9 +1,9 @@
 #include "tramec/zinfo_ayuda.h"
 
-#include <algorithm>
-
 #include "rtl/sysutils.h"
 #include "vcl/application.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +40,8 @@ UnicodeString pathAt(const Variant& paths, int position)
 
 }  // namespace
 
-TZInfoAyuda::TZInfoAyuda(TComponent* owner) : TComponent(owner) {}
+TZInfoAyuda::TZInfoAyuda(TComponent* owner) : TComponent(owner)
+{}
 
 TZInfoAyuda::~TZInfoAyuda()
 {
@@ -116,7 +117,8 @@ std::vector<UnicodeString> TZInfoAyuda::Argumentos(const TLabel* label) const
     const size_t pairs = std::min(link.programKeys.size(), link.recordKeys.size());
     std::vector<UnicodeString> args;
     for (size_t i = 0; i < pairs; ++i)
-        args.push_back(link.programKeys[i] + u"=" + Trim(ds->FieldByName(link.recordKeys[i]).AsString()));
+        args.push_back(link.programKeys[i] + u"=" +
+                       Trim(ds->FieldByName(link.recordKeys[i]).AsString()));
     return args;
 }
 

@@ -9,12 +9,12 @@
 namespace {
 
 constexpr const char16_t* kDefaultHints[kNavigateBtnCount] = {
-    u"Primero", u"Anterior", u"Siguiente", u"Último",  u"Insertar",
+    u"Primero", u"Anterior", u"Siguiente", u"Último",   u"Insertar",
     u"Borrar",  u"Editar",   u"Guardar",   u"Cancelar", u"Refrescar"};
 
 // Pictures drawn with characters: the package carries no glyph images.
-constexpr const char16_t* kCaptions[kNavigateBtnCount] = {
-    u"|◀", u"◀", u"▶", u"▶|", u"+", u"−", u"✎", u"✔", u"✖", u"↻"};
+constexpr const char16_t* kCaptions[kNavigateBtnCount] = {u"|◀", u"◀", u"▶", u"▶|", u"+",
+                                                          u"−",  u"✎", u"✔", u"✖",  u"↻"};
 
 TNavButtonSet allButtons()
 {
@@ -139,8 +139,8 @@ void TZNavegador::updateButtons()
     const bool up = open && !ds->Bof();
     const bool down = open && !ds->Eof();
     const bool record = open && !(ds->Bof() && ds->Eof());
-    const bool enabled[kNavigateBtnCount] = {up,   up,       down,     down,    open,
-                                             record, open && !editing, unsaved, unsaved, open};
+    const bool enabled[kNavigateBtnCount] = {
+        up, up, down, down, open, record, open && !editing, unsaved, unsaved, open};
     for (int i = 0; i < kNavigateBtnCount; ++i) buttons_[i]->SetEnabled(enabled[i]);
 }
 

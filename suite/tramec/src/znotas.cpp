@@ -20,7 +20,8 @@ constexpr char16_t kReadQuery[] =
     u"SELECT COD_USUA, ACT_HORA, TEXTO FROM SV_NOTAS\r\n"
     u"WHERE COD_EMPR = :COD_EMPR AND FORMA = :FORMA AND CAMPO = :CAMPO AND VALOR = :VALOR\r\n"
     u"ORDER BY NUM_NOTA\r\n";
-constexpr char16_t kWriteQuery[] = u"SELECT COD_EMPR, FORMA, CAMPO, VALOR, TEXTO FROM SV_NOTAS WHERE 1=0";
+constexpr char16_t kWriteQuery[] =
+    u"SELECT COD_EMPR, FORMA, CAMPO, VALOR, TEXTO FROM SV_NOTAS WHERE 1=0";
 
 void textParam(TParams& params, const char16_t* name, const UnicodeString& value)
 {
@@ -55,14 +56,14 @@ int TZNotas::companyCode() const
 
 void TZNotas::checkRecord() const
 {
-    if (Valor().empty())
-        throw EDatabaseError(u"No hay un registro con " + Campo + u" para sus notas");
+    if (Valor().empty()) throw EDatabaseError(u"No hay un registro con " + Campo + u" para sus notas");
 }
 
 IAppServer& TZNotas::servidor() const
 {
     IAppServer* server = RemoteServerOf(dataSet_);
-    if (!server) throw EDatabaseError(u"Las notas de " + Name() + u" no tienen conexión con el servidor");
+    if (!server)
+        throw EDatabaseError(u"Las notas de " + Name() + u" no tienen conexión con el servidor");
     return *server;
 }
 
@@ -73,7 +74,8 @@ std::vector<TZNota> TZNotas::LeerNotas() const
     notes.ProviderName = kProvider;
     notes.SetRemoteServer(&servidor());
     notes.SetCommandText(kReadQuery);
-    notes.Params.CreateParam(ftSmallint, u"COD_EMPR", ptInput).SetAsSmallInt(static_cast<int16_t>(companyCode()));
+    notes.Params.CreateParam(ftSmallint, u"COD_EMPR", ptInput)
+        .SetAsSmallInt(static_cast<int16_t>(companyCode()));
     textParam(notes.Params, u"FORMA", Forma);
     textParam(notes.Params, u"CAMPO", Campo);
     textParam(notes.Params, u"VALOR", Valor());

@@ -1,19 +1,18 @@
 #include "tramec/znotas_dialog.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
-
 #include "rtl/sysutils.h"
 #include "tramec/znotas.h"
 #include "vcl/dialogs.h"
 #include "vcl/layout.h"
 #include "vcl/qt_text.h"
 
+#include <QHeaderView>
+#include <QTableWidget>
+
 TZNotasDialog::TZNotasDialog(TComponent* owner, TZNotas& notas) : TForm(owner), notas_(notas)
 {
     SetName(u"ZNotasDialog");
-    SetCaption(notas.TituloForma.empty() ? UnicodeString(u"Notas")
-                                         : u"Notas - " + notas.TituloForma);
+    SetCaption(notas.TituloForma.empty() ? UnicodeString(u"Notas") : u"Notas - " + notas.TituloForma);
     SetClientWidth(520);
     SetClientHeight(330);
     table_ = new QTableWidget(0, 3, ClientWidget());

@@ -17,4 +17,3 @@ IAppServer* TZPField::Conexion() const
 {
     return RemoteServerOf(dataSet_);
 }
-

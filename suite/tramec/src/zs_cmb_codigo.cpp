@@ -1,6 +1,7 @@
 #include "tramec/zs_cmb_codigo.h"
 
-TZsCmbCodigo::TZsCmbCodigo(TComponent* owner) : TComboBox(owner) {}
+TZsCmbCodigo::TZsCmbCodigo(TComponent* owner) : TComboBox(owner)
+{}
 
 UnicodeString TZsCmbCodigo::SelectedCodigo() const
 {

@@ -1,8 +1,8 @@
 #include "tramec/zs_fecha_dialog.h"
 
-#include <QCalendarWidget>
-
 #include "vcl/layout.h"
+
+#include <QCalendarWidget>
 
 TZsFechaDialog::TZsFechaDialog(TComponent* owner) : TForm(owner)
 {

@@ -105,7 +105,8 @@ UnicodeString TZSDBQbe::Condicion(const std::vector<TQbeCriterion>& criteria) co
 void TZSDBQbe::Click()
 {
     if (!dataSet_) return TSpeedButton::Click();
-    if (auto* client = dynamic_cast<TClientDataSet*>(dataSet_.get()); client && !OfferToDiscardChanges(*client))
+    if (auto* client = dynamic_cast<TClientDataSet*>(dataSet_.get());
+        client && !OfferToDiscardChanges(*client))
         return;
     std::vector<const TField*> fields = criteriaFields(*dataSet_);
     // A dataset that has never been opened knows its columns only from the server.

@@ -1,12 +1,12 @@
 #include "tramec/zsdbqbe_dialog.h"
 
-#include <algorithm>
-
 #include "rtl/exceptions.h"
 #include "rtl/sysutils.h"
 #include "tramec/zsdbqbe.h"
 #include "vcl/dialogs.h"
 #include "vcl/layout.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -2,10 +2,10 @@
 // component implements it; tests use an in-memory one.
 #pragma once
 
-#include <vector>
-
 #include "db/data_packet.h"
 #include "db/params.h"
+
+#include <vector>
 
 // One field of a change: old value (Empty for an insert), new value (Empty when unchanged
 // or deleted; Null when emptied).
@@ -70,8 +70,8 @@ public:
 
     // The rows of the provider for the command text (may be empty) and the parameters.
     // May raise EServerError or EConnectionError.
-    virtual TDataPacket GetRecords(const UnicodeString& providerName,
-                                   const UnicodeString& commandText, const TParams& params) = 0;
+    virtual TDataPacket GetRecords(const UnicodeString& providerName, const UnicodeString& commandText,
+                                   const TParams& params) = 0;
     // maxErrors: 0 all or nothing, -1 no limit, n: nothing kept when more than n rows fail.
     virtual TApplyResult ApplyUpdates(const UnicodeString& providerName, const TDeltaSource& delta,
                                       int maxErrors) = 0;

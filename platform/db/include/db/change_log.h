@@ -4,11 +4,11 @@
 // a deleted insert leaves the log.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "db/db_types.h"
 #include "db/record_store.h"
+
+#include <cstdint>
+#include <vector>
 
 class ChangeLog {
 public:
@@ -35,7 +35,11 @@ public:
     // Drops the entries whose flag is set and renumbers the rest, rewriting the tags of
     // their records in the store.
     void Remove(const std::vector<bool>& done, RecordStore& store);
-    void Clear() { entries_.clear(); live_ = 0; }
+    void Clear()
+    {
+        entries_.clear();
+        live_ = 0;
+    }
 
 private:
     std::vector<Entry> entries_;

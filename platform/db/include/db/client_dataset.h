@@ -2,15 +2,15 @@
 // with a log of the changes made since, which ApplyUpdates sends back as a delta.
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include "db/app_server.h"
 #include "db/change_log.h"
 #include "db/dataset.h"
 #include "db/params.h"
 #include "db/record_store.h"
 #include "rtl/exceptions.h"
+
+#include <functional>
+#include <optional>
 
 class TClientDataSet : public TDataSet {
 public:
@@ -33,7 +33,8 @@ public:
     // answer is how many failed. Each failure the server names goes to OnReconcileError;
     // without a handler, EReconcileError is raised with the first one's message instead.
     int ApplyUpdates(int maxErrors);
-    using TReconcileErrorEvent = std::function<void(TClientDataSet&, const EReconcileError&, TUpdateKind)>;
+    using TReconcileErrorEvent =
+        std::function<void(TClientDataSet&, const EReconcileError&, TUpdateKind)>;
     TReconcileErrorEvent OnReconcileError;
     // Undoes every logged change.
     void CancelUpdates();
@@ -51,7 +52,10 @@ public:
     TDelta Delta() const;
 
     // Memory held by the rows, for measurements.
-    size_t DataBytes() const { return store_.BytesHeld() + store_.RowCount() * sizeof(RecordStore::Location); }
+    size_t DataBytes() const
+    {
+        return store_.BytesHeld() + store_.RowCount() * sizeof(RecordStore::Location);
+    }
 
 protected:
     void openStorage() override;
@@ -82,7 +86,7 @@ private:
     TComponentRef<TComponent> remoteComponent_{[this] { remoteServer_ = nullptr; }};
     RecordStore store_;
     std::optional<RecordStore> prefetched_;  // rows that Requery fetched for the next opening
-    std::vector<int> columnOfField_;  // by field index; -1 for calculated fields
-    std::vector<int> fieldOfColumn_;  // by column; -1 for columns without a field
+    std::vector<int> columnOfField_;         // by field index; -1 for calculated fields
+    std::vector<int> fieldOfColumn_;         // by column; -1 for columns without a field
     ChangeLog log_;
 };

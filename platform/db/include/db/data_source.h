@@ -1,11 +1,11 @@
 // TDataSource: joins data links to a dataset and reports its changes.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "db/data_link.h"
 #include "db/dataset.h"
+
+#include <functional>
+#include <vector>
 
 class TDataSource : public TComponent {
 public:

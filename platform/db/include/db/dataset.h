@@ -8,15 +8,15 @@
 // While a record is edited or inserted, every change of a data field computes it again.
 #pragma once
 
-#include <deque>
-#include <exception>
-#include <functional>
-#include <vector>
-
 #include "db/db_types.h"
 #include "db/field.h"
 #include "rtl/component.h"
 #include "rtl/variant.h"
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <vector>
 
 class TDataLink;
 class TDataSource;
@@ -174,17 +174,21 @@ private:
     void beginInsert(bool append);
     void abandonInsert();
     void setState(TDataSetState state);
-    void fire(const TDataSetNotifyEvent& event) { if (event) event(*this); }
+    void fire(const TDataSetNotifyEvent& event)
+    {
+        if (event) event(*this);
+    }
 
     // Locate
-    bool rowMatches(int row, const std::vector<TField*>& fields,
-                    const std::vector<FieldCell>& keys, TLocateOptions options) const;
+    bool rowMatches(int row, const std::vector<TField*>& fields, const std::vector<FieldCell>& keys,
+                    TLocateOptions options) const;
 
     // Data sources
     void dataEvent(TDataEvent event, TField* field = nullptr, int distance = 0);
     void addDataSource(TDataSource* source);
     void removeDataSource(TDataSource* source);
-    template <class F> void forEachLink(F&& f) const;
+    template <class F>
+    void forEachLink(F&& f) const;
 
     std::vector<TField*> fields_;
     std::vector<TDataSource*> sources_;
@@ -194,11 +198,11 @@ private:
     bool eof_ = true;
 
     // Rows are "virtual": the stored rows with the record being inserted among them.
-    std::deque<RecordBuffer> window_;  // invariants: windowSane()
-    int windowTop_ = 0;      // virtual row of window_[0]
-    int current_ = -1;       // virtual row of the current record; -1: none
-    int insertRow_ = -1;     // virtual row of the record being inserted; -1: none
-    int displayRow_ = -1;    // a link's row being read; -1: the current record
+    std::deque<RecordBuffer> window_;     // invariants: windowSane()
+    int windowTop_ = 0;                   // virtual row of window_[0]
+    int current_ = -1;                    // virtual row of the current record; -1: none
+    int insertRow_ = -1;                  // virtual row of the record being inserted; -1: none
+    int displayRow_ = -1;                 // a link's row being read; -1: the current record
     RecordBuffer* calcBuffer_ = nullptr;  // the buffer whose calculated fields are computed
     int controlsDisabled_ = 0;
     bool stateChangedWhileDisabled_ = false;

@@ -46,8 +46,16 @@ public:
     }
 
     constexpr bool Contains(E v) const { return (bits_ & bit(v)) != 0; }
-    constexpr TFlagSet& Include(E v) { bits_ |= bit(v); return *this; }
-    constexpr TFlagSet& Exclude(E v) { bits_ &= ~bit(v); return *this; }
+    constexpr TFlagSet& Include(E v)
+    {
+        bits_ |= bit(v);
+        return *this;
+    }
+    constexpr TFlagSet& Exclude(E v)
+    {
+        bits_ &= ~bit(v);
+        return *this;
+    }
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr uint32_t Bits() const { return bits_; }
     friend constexpr bool operator==(TFlagSet a, TFlagSet b) = default;

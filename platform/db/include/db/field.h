@@ -5,13 +5,13 @@
 // dataset's change handling (Modified, calculated fields, data links), then OnChange.
 #pragma once
 
-#include <functional>
-
 #include "db/db_types.h"
 #include "db/field_cell.h"
 #include "rtl/component.h"
 #include "rtl/datetime.h"
 #include "rtl/variant.h"
+
+#include <functional>
 
 class TDataSet;
 

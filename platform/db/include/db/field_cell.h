@@ -13,8 +13,20 @@ struct FieldCell {
     double r = 0.0;
     std::string bytes;  // 8-bit text (code page 1252) or a blob's bytes
 
-    static FieldCell ofInt(int64_t v) { FieldCell c; c.kind = Int; c.i = v; return c; }
-    static FieldCell ofReal(double v) { FieldCell c; c.kind = Real; c.r = v; return c; }
+    static FieldCell ofInt(int64_t v)
+    {
+        FieldCell c;
+        c.kind = Int;
+        c.i = v;
+        return c;
+    }
+    static FieldCell ofReal(double v)
+    {
+        FieldCell c;
+        c.kind = Real;
+        c.r = v;
+        return c;
+    }
     static FieldCell ofBytes(std::string v)
     {
         FieldCell c;

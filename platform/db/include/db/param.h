@@ -8,7 +8,8 @@ class TParam {
 public:
     TParam() = default;
     TParam(UnicodeString name, TFieldType type, TParamType paramType)
-        : Name(std::move(name)), DataType(type), ParamType(paramType) {}
+        : Name(std::move(name)), DataType(type), ParamType(paramType)
+    {}
 
     UnicodeString Name;
     TFieldType DataType = ftUnknown;

@@ -1,9 +1,9 @@
 // TParams: a dataset's parameters in their declared order.
 #pragma once
 
-#include <deque>
-
 #include "db/param.h"
+
+#include <deque>
 
 class TParams {
 public:

@@ -4,14 +4,14 @@
 // locations, so inserting, deleting and rewriting a row never moves other records.
 #pragma once
 
+#include "db/db_types.h"
+#include "db/field_cell.h"
+#include "rtl/ustring.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "db/db_types.h"
-#include "db/field_cell.h"
-#include "rtl/ustring.h"
 
 struct TPacketColumn {
     UnicodeString Name;
@@ -66,7 +66,7 @@ private:
     struct ColumnSlot {
         TFieldType type;
         FieldCell::Kind kind;
-        uint32_t offset;   // fixed cells: byte offset; variable ones: ordinal among them
+        uint32_t offset;  // fixed cells: byte offset; variable ones: ordinal among them
         bool variable;
     };
 

@@ -5,7 +5,8 @@
 
 class TSmallintField : public TIntegerField {
 public:
-    explicit TSmallintField(TComponent* owner) : TIntegerField(owner, ftSmallint, INT16_MIN, INT16_MAX) {}
+    explicit TSmallintField(TComponent* owner) : TIntegerField(owner, ftSmallint, INT16_MIN, INT16_MAX)
+    {}
 
 protected:
     Variant variantOf(const FieldCell& cell) const override;

@@ -4,11 +4,11 @@
 // the scroll bar, the keys, the wheel and a click on a row move the current record.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "db/data_source.h"
 #include "vcl/controls.h"
+
+#include <memory>
+#include <vector>
 
 class QScrollBar;
 class QTableView;
@@ -80,9 +80,9 @@ using TDBGridOptions = TFlagSet<TDBGridOption>;
 
 // A cell being drawn, for a grid that colours its cells itself.
 struct TGridCell {
-    int Row = 0;        // row of the view, from 0
-    int Column = 0;     // column shown, from 0
-    int RecNo = 0;      // the record's number in the dataset, from 1; 0 for a new record
+    int Row = 0;            // row of the view, from 0
+    int Column = 0;         // column shown, from 0
+    int RecNo = 0;          // the record's number in the dataset, from 1; 0 for a new record
     bool Current = false;   // the row of the current record
     bool Selected = false;  // the current record's selected cell
     bool Focused = false;   // the grid has the focus
@@ -165,8 +165,8 @@ private:
     QScrollBar* scrollBar_;  // child of the grid's widget, beside the view
     std::vector<Shown> shown_;
     std::vector<std::vector<UnicodeString>> texts_;  // by row of the view, then column shown
-    TDBGridOptions options_{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
-                            dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
+    TDBGridOptions options_{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
+                            dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
     bool readOnly_ = false;
     int rowHeight_ = 18;
     int visibleRows_ = 1;

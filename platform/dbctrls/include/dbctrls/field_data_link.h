@@ -3,9 +3,9 @@
 // is written (leaving the control, posting, moving to another record).
 #pragma once
 
-#include <functional>
-
 #include "db/data_link.h"
+
+#include <functional>
 
 class TFieldDataLink : public TDataLink {
 public:

@@ -3,9 +3,9 @@
 // a signature cannot differ between the two sides.
 #pragma once
 
-#include <cstdint>
-
 #include "rtl/bstr.h"
+
+#include <cstdint>
 
 namespace dll {
 
@@ -14,8 +14,8 @@ using WideText = const char16_t*;
 
 // ZOpLoadDllW: the host's task handle, then protocol, alias, server, user, password, company,
 // parameters and client version with date, as null-terminated texts.
-using LoadModuleW = WindowHandle(int32_t, WideText, WideText, WideText, WideText, WideText,
-                                 WideText, WideText, WideText);
+using LoadModuleW = WindowHandle(int32_t, WideText, WideText, WideText, WideText, WideText, WideText,
+                                 WideText, WideText);
 // ZOpLoadDll: the same texts as system strings.
 using LoadModule = WindowHandle(int32_t, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR);
 // ZOpUnLoadDll.

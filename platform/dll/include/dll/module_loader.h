@@ -1,10 +1,10 @@
 // Loading a module by name and finding its exports by name or by ordinal.
 #pragma once
 
+#include "rtl/exceptions.h"
+
 #include <cstdint>
 #include <string>
-
-#include "rtl/exceptions.h"
 
 namespace dll {
 
@@ -29,7 +29,10 @@ public:
     const std::string& Path() const { return path_; }
 
     template <class F>
-    F Proc(const char* name) const { return reinterpret_cast<F>(ProcAddress(name)); }
+    F Proc(const char* name) const
+    {
+        return reinterpret_cast<F>(ProcAddress(name));
+    }
 
     // Unloads now instead of at destruction.
     void Unload();

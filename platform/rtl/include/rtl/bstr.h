@@ -9,5 +9,5 @@ using BSTR = char16_t*;
 // Null for a null source. Raise EOutOfMemory when the block cannot be had.
 BSTR SysAllocString(const char16_t* text);
 BSTR SysAllocStringLen(const char16_t* text, uint32_t length);  // text may be null: zeros
-void SysFreeString(BSTR text);                                     // null is fine
-uint32_t SysStringLen(BSTR text);                                  // characters; 0 for null
+void SysFreeString(BSTR text);                                  // null is fine
+uint32_t SysStringLen(BSTR text);                               // characters; 0 for null

@@ -2,11 +2,11 @@
 // owns when it is freed; a component leaves its owner's list when it is freed first.
 #pragma once
 
+#include "rtl/ustring.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "rtl/ustring.h"
 
 enum class TOperation { opInsert, opRemove };
 

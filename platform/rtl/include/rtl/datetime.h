@@ -1,9 +1,9 @@
 // TDateTime: days since 30 December 1899, fraction of the day as the time.
 #pragma once
 
-#include <cstdint>
-
 #include "rtl/ustring.h"
+
+#include <cstdint>
 
 struct TDateTime {
     double Val = 0.0;

@@ -2,10 +2,10 @@
 // event reaches TApplication::HandleException, which shows Message.
 #pragma once
 
+#include "rtl/ustring.h"
+
 #include <exception>
 #include <string>
-
-#include "rtl/ustring.h"
 
 class Exception : public std::exception {
 public:

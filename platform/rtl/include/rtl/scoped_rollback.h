@@ -7,7 +7,9 @@
 template <class T>
 class ScopedRollback {
 public:
-    ScopedRollback(T& target, T value) : target_(target), saved_(std::exchange(target, std::move(value))) {}
+    ScopedRollback(T& target, T value)
+        : target_(target), saved_(std::exchange(target, std::move(value)))
+    {}
     ~ScopedRollback() { target_ = std::move(saved_); }
     ScopedRollback(const ScopedRollback&) = delete;
     ScopedRollback& operator=(const ScopedRollback&) = delete;

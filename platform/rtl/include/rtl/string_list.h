@@ -1,9 +1,9 @@
 // TStringList: an ordered list of texts, unsorted and allowing duplicates.
 #pragma once
 
-#include <vector>
-
 #include "rtl/ustring.h"
+
+#include <vector>
 
 class TStringList {
 public:

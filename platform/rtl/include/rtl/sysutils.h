@@ -1,10 +1,10 @@
 // String and number helpers with the platform's rules.
 #pragma once
 
-#include <cstdint>
-
 #include "rtl/datetime.h"
 #include "rtl/ustring.h"
+
+#include <cstdint>
 
 // Process-wide formatting settings (the platform's FormatSettings global).
 struct TFormatSettings {

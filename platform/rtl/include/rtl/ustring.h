@@ -35,4 +35,7 @@ void WipeText(std::basic_string<C>& text)
 }
 
 // Short spelling for literals in code that reads like the suite's: u"..." is a UnicodeString.
-inline UnicodeString US(const char16_t* s) { return s ? UnicodeString(s) : UnicodeString(); }
+inline UnicodeString US(const char16_t* s)
+{
+    return s ? UnicodeString(s) : UnicodeString();
+}

@@ -1,13 +1,13 @@
 // Variants: the typed values of the platform, with arrays of variants and byte blocks.
 #pragma once
 
+#include "rtl/datetime.h"
+#include "rtl/ustring.h"
+
 #include <cstdint>
 #include <memory>
 #include <variant>
 #include <vector>
-
-#include "rtl/datetime.h"
-#include "rtl/ustring.h"
 
 using TVarType = uint16_t;
 
@@ -49,7 +49,7 @@ public:
     Variant(ByteBlock v) : value_(std::move(v)) {}
 
     static Variant Null();
-    static Variant OleStr(UnicodeString v);  // text typed as an automation string
+    static Variant OleStr(UnicodeString v);             // text typed as an automation string
     static Variant Array(int lowBound, int highBound);  // elements start empty
 
     TVarType Type() const;

@@ -2,15 +2,15 @@
 // the application-level exception handler and the dialog seam.
 #pragma once
 
-#include <exception>
-#include <memory>
-#include <new>
-#include <typeinfo>
-
 #include "rtl/component.h"
 #include "rtl/ustring.h"
 #include "vcl/dialogs.h"
 #include "vcl/program_launcher.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <typeinfo>
 
 class TApplication : public TComponent {
 public:

@@ -2,12 +2,12 @@
 // can carry a modal result and be a form's default (Enter) or cancel (Esc) button.
 #pragma once
 
-#include <QIcon>
-#include <QImage>
-
 #include "rtl/variant.h"
 #include "vcl/controls.h"
 #include "vcl/forms.h"
+
+#include <QIcon>
+#include <QImage>
 
 class QAbstractButton;
 

@@ -2,15 +2,15 @@
 // Geometry is absolute, in pixels, relative to the parent control, as the layouts give it.
 #pragma once
 
-#include <functional>
-#include <memory>
+#include "rtl/component.h"
+#include "vcl/graphics.h"
+#include "vcl/handles.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include "rtl/component.h"
-#include "vcl/graphics.h"
-#include "vcl/handles.h"
+#include <functional>
+#include <memory>
 
 class QWidget;
 class TWinControl;
@@ -26,8 +26,8 @@ constexpr TCursor crDefault = 0, crHandPoint = -21;
 // The shift state as the class library spells it: keys and buttons held, and ssDouble for the
 // press that makes a double-click.
 using TShiftState = uint16_t;
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16,
-                      ssMiddle = 32, ssDouble = 64;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
+                      ssDouble = 64;
 
 using TMouseEvent =
     std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;

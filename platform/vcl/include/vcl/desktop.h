@@ -4,11 +4,12 @@
 // number and date formats.
 #pragma once
 
+#include "rtl/sysutils.h"
+
 #include <QLocale>
 #include <QString>
-#include <vector>
 
-#include "rtl/sysutils.h"
+#include <vector>
 
 namespace vcl {
 

@@ -2,11 +2,11 @@
 // one TDialogService, so tests answer them in code without a display.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "rtl/ustring.h"
 #include "vcl/forms.h"
+
+#include <cstdint>
+#include <memory>
 
 class QMessageBox;
 
@@ -31,8 +31,8 @@ public:
 
     virtual void ShowMessage(const UnicodeString& text) = 0;
     // Returns the modal result of the button pressed (mrOk, mrYes, mrNo, mrCancel).
-    virtual TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType type,
-                                    TMsgDlgButtons buttons, int helpContext) = 0;
+    virtual TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                    int helpContext) = 0;
     // Runs the form modally: until its ModalResult is set or it is closed.
     virtual TModalResult ShowModal(TCustomForm& form) = 0;
     // Asks for one value; false when the user cancels. A secret is typed without echo.
@@ -49,8 +49,8 @@ public:
     TModalResult MessageDlg(const UnicodeString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                             int helpContext) override;
     TModalResult ShowModal(TCustomForm& form) override;
-    bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt,
-                    UnicodeString& value, bool secret) override;
+    bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt, UnicodeString& value,
+                    bool secret) override;
 };
 
 namespace vcl {

@@ -1,10 +1,10 @@
 // Containers and pictures: panels, the scroll box, the grid panel and the image.
 #pragma once
 
-#include <QImage>
-
 #include "rtl/variant.h"
 #include "vcl/controls.h"
+
+#include <QImage>
 
 class QLabel;
 class QScrollArea;

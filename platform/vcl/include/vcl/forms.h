@@ -2,10 +2,10 @@
 // exception raised there goes to the application's handler and the form stays created.
 #pragma once
 
+#include "vcl/controls.h"
+
 #include <functional>
 #include <memory>
-
-#include "vcl/controls.h"
 
 class QKeyEvent;
 class QWidget;

@@ -1,9 +1,9 @@
 // Colours and fonts as the class library spells them.
 #pragma once
 
-#include <cstdint>
-
 #include "rtl/ustring.h"
+
+#include <cstdint>
 
 // A TColor is 0x00BBGGRR, or a system colour: 0xFF000000 | index.
 using TColor = uint32_t;

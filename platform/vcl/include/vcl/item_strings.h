@@ -2,9 +2,9 @@
 // Unlike a plain string list, every change reaches the control at once.
 #pragma once
 
-#include <functional>
-
 #include "rtl/string_list.h"
+
+#include <functional>
 
 class TItemStrings {
 public:

@@ -1,11 +1,11 @@
 // Menus: a main menu bar, its items, and pop-up menus.
 #pragma once
 
-#include <memory>
+#include "vcl/controls.h"
 
 #include <QPointer>
 
-#include "vcl/controls.h"
+#include <memory>
 
 class QAction;
 class QMenu;

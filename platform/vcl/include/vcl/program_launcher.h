@@ -2,9 +2,9 @@
 // starts each as a process of its own; tests install a launcher that records or waits.
 #pragma once
 
-#include <vector>
-
 #include "rtl/ustring.h"
+
+#include <vector>
 
 class TProgramLauncher {
 public:

@@ -1,9 +1,15 @@
 // UnicodeString and QString are both UTF-16: conversion is a copy.
 #pragma once
 
-#include <QString>
-
 #include "rtl/ustring.h"
 
-inline QString toQString(const UnicodeString& s) { return QString::fromStdU16String(s); }
-inline UnicodeString fromQString(const QString& s) { return s.toStdU16String(); }
+#include <QString>
+
+inline QString toQString(const UnicodeString& s)
+{
+    return QString::fromStdU16String(s);
+}
+inline UnicodeString fromQString(const QString& s)
+{
+    return s.toStdU16String();
+}

@@ -1,10 +1,10 @@
 // The standard controls: label, edit box, combo box and radio group.
 #pragma once
 
-#include <vector>
-
 #include "vcl/controls.h"
 #include "vcl/item_strings.h"
+
+#include <vector>
 
 class QComboBox;
 class QGroupBox;

@@ -13,22 +13,22 @@
 namespace appserver {
 
 class CompanyScope {
- public:
-  // Reads the user's companies from GN_UEMPR and (re)creates the views; GN_UEMPR's own view
-  // shows only the user's rows.
-  void enter(Database& db, const std::string& user);
-  // Drops the views: nothing of any company is readable afterwards.
-  void leave(Database& db);
+public:
+    // Reads the user's companies from GN_UEMPR and (re)creates the views; GN_UEMPR's own view
+    // shows only the user's rows.
+    void enter(Database& db, const std::string& user);
+    // Drops the views: nothing of any company is readable afterwards.
+    void leave(Database& db);
 
-  bool allows(std::int64_t company) const;
-  // Throws wire::ServerError unless the value reads as one of the user's companies.
-  void check(const wire::Value& company) const;
-  const std::vector<std::int64_t>& companies() const { return companies_; }
+    bool allows(std::int64_t company) const;
+    // Throws wire::ServerError unless the value reads as one of the user's companies.
+    void check(const wire::Value& company) const;
+    const std::vector<std::int64_t>& companies() const { return companies_; }
 
- private:
-  std::string user_;
-  std::vector<std::int64_t> companies_;
-  bool entered_ = false;
+private:
+    std::string user_;
+    std::vector<std::int64_t> companies_;
+    bool entered_ = false;
 };
 
 }  // namespace appserver

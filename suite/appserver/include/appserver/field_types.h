@@ -4,16 +4,15 @@
 #include "wire/protocol.h"
 #include "wire/value.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <optional>
+#include <sqlite3.h>
 
 namespace appserver {
 
 struct DeclaredType {
-  wire::FieldType type = wire::FieldType::Text;
-  std::uint32_t size = 0;
+    wire::FieldType type = wire::FieldType::Text;
+    std::uint32_t size = 0;
 };
 
 // SMALLINT Int16, INTEGER Int32, DOUBLE Float, DATETIME DateTime, CHAR(n) Char(n),

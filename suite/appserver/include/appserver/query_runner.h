@@ -5,10 +5,9 @@
 #include "wire/frame.h"
 #include "wire/messages.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <functional>
+#include <sqlite3.h>
 #include <string_view>
 #include <vector>
 

@@ -1,12 +1,12 @@
 // TDtmGnLibre: the suite's shared data module.
 #pragma once
 
-#include <initializer_list>
-#include <vector>
-
 #include "rtl/variant.h"
 #include "tramec/sclient_dataset.h"
 #include "vcl/forms.h"
+
+#include <initializer_list>
+#include <vector>
 
 class TDtmGnLibre : public TDataModule {
 public:

@@ -2,11 +2,11 @@
 // and the modules share.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "rtl/string_list.h"
 #include "rtl/ustring.h"
+
+#include <cstdint>
+#include <memory>
 
 // Sign-in context handed over by the host.
 extern UnicodeString gStProtocolo;

@@ -3,17 +3,17 @@
 // PreparedReport, and shows them through the application's dialog seam.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <vector>
-
 #include "db/dataset.h"
 #include "reporting/prepared_report.h"
 #include "reporting/report_template.h"
 #include "rtl/component.h"
 #include "rtl/exceptions.h"
 #include "rtl/variant.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace reporting {
 

@@ -3,17 +3,18 @@
 // made once per page and font and kept for the few pages drawn last.
 #pragma once
 
+#include "reporting/prepared_report.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
-#include <QRawFont>
 #include <QImage>
+#include <QRawFont>
 #include <QStaticText>
+
 #include <deque>
 #include <vector>
-
-#include "reporting/prepared_report.h"
 
 class QPainter;
 

@@ -3,10 +3,10 @@
 // settings its template states; each writes a whole prepared report.
 #pragma once
 
-#include <string>
-
 #include "reporting/band_report.h"
 #include "rtl/component.h"
+
+#include <string>
 
 namespace reporting {
 

@@ -3,11 +3,11 @@
 // the band; font heights are character heights in pixels at 96 per inch.
 #pragma once
 
+#include "rtl/ustring.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "rtl/ustring.h"
 
 namespace reporting {
 
@@ -84,7 +84,7 @@ struct ReportBand {
 
 struct ReportPage {
     UnicodeString Name = u"Page1";
-    int PaperSize = 1;  // the system's paper-size code: 1 Letter, 9 A4
+    int PaperSize = 1;                               // the system's paper-size code: 1 Letter, 9 A4
     double PaperWidth = 215.9, PaperHeight = 279.4;  // millimetres
     bool Portrait = true;
     double LeftMargin = 10, RightMargin = 10, TopMargin = 10, BottomMargin = 10;

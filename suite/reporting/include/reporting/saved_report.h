@@ -7,12 +7,12 @@
 // damaged, truncated or hostile file ends in SavedReportError and nothing else.
 #pragma once
 
+#include "reporting/prepared_report.h"
+
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <vector>
-
-#include "reporting/prepared_report.h"
 
 namespace reporting {
 

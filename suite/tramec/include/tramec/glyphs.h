@@ -2,23 +2,23 @@
 // parts side by side, up and disabled, as two-state glyphs are.
 #pragma once
 
-#include <QImage>
-
 #include "vcl/buttons.h"
+
+#include <QImage>
 
 namespace tramec {
 
 enum class TGlyph {
-    Lupa,       // search a code: a magnifying glass
-    Fecha,      // pick a date: a calendar page
-    Notas,      // the record's notes: a note with lines
-    Consulta,   // query by example: a funnel
-    Imprimir,   // print: a printer
-    Vista,      // preview: a page under a magnifying glass
-    Grilla,     // switch grid and detail: a table
-    Aceptar,    // a green tick
-    Cancelar,   // a red cross
-    Ayuda,      // a question mark
+    Lupa,      // search a code: a magnifying glass
+    Fecha,     // pick a date: a calendar page
+    Notas,     // the record's notes: a note with lines
+    Consulta,  // query by example: a funnel
+    Imprimir,  // print: a printer
+    Vista,     // preview: a page under a magnifying glass
+    Grilla,    // switch grid and detail: a table
+    Aceptar,   // a green tick
+    Cancelar,  // a red cross
+    Ayuda,     // a question mark
 };
 
 // `size` is one part's side in pixels.

@@ -11,9 +11,9 @@
 // after " AND ".
 #pragma once
 
-#include <vector>
-
 #include "db/field.h"
+
+#include <vector>
 
 struct TQbeCriterion {
     const TField* Field = nullptr;
@@ -22,19 +22,17 @@ struct TQbeCriterion {
 
 struct TQbeOptions {
     bool UpperCase = false;
-    bool AfterWhere = false;    // the base text has a WHERE: begin with " AND "
-    UnicodeString DateFormat;   // "dd/MM/yyyy" and the like; empty: the short date format
+    bool AfterWhere = false;   // the base text has a WHERE: begin with " AND "
+    UnicodeString DateFormat;  // "dd/MM/yyyy" and the like; empty: the short date format
 };
 
 // Empty when every value is blank. EConvertError naming the field's display label when a
 // value does not convert.
-UnicodeString BuildQbeCondition(const std::vector<TQbeCriterion>& criteria,
-                                const TQbeOptions& options);
+UnicodeString BuildQbeCondition(const std::vector<TQbeCriterion>& criteria, const TQbeOptions& options);
 
 // A text as an SQL string literal: in single quotes, each single quote doubled.
 UnicodeString SqlQuoted(std::u16string_view text);
 
 // Reads a date, with an optional time "h:n[:s]" after a blank, in a format made of d, m
 // and y runs and separators (letter case ignored). False when it is no valid date.
-bool TryParseDateWithFormat(std::u16string_view text, std::u16string_view format,
-                            TDateTime& result);
+bool TryParseDateWithFormat(std::u16string_view text, std::u16string_view format, TDateTime& result);

@@ -2,10 +2,10 @@
 // text sent to the provider is those lines, each followed by CR LF, the last one too.
 #pragma once
 
-#include <vector>
-
 #include "db/client_dataset.h"
 #include "rtl/string_list.h"
+
+#include <vector>
 
 class SClientDataSet : public TClientDataSet {
 public:
@@ -48,5 +48,5 @@ protected:
 IAppServer* RemoteServerOf(const TDataSet* dataSet);
 
 // A suite dataset of a form's layout: owned and named, with its provider on the server.
-SClientDataSet* MakeClientDataSet(TComponent* owner, std::u16string_view name,
-                                  const char16_t* provider, IAppServer* server);
+SClientDataSet* MakeClientDataSet(TComponent* owner, std::u16string_view name, const char16_t* provider,
+                                  IAppServer* server);

@@ -3,15 +3,15 @@
 // for its class, signs in, and offers the server's providers and its late-bound methods.
 #pragma once
 
+#include "db/app_server.h"
+#include "rtl/component.h"
+#include "rtl/variant.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "db/app_server.h"
-#include "rtl/component.h"
-#include "rtl/variant.h"
 
 namespace wire {
 class Client;

@@ -4,12 +4,12 @@
 // the matching field.
 #pragma once
 
-#include <map>
-#include <vector>
-
 #include "db/data_source.h"
 #include "rtl/variant.h"
 #include "vcl/stdctrls.h"
+
+#include <map>
+#include <vector>
 
 class TZInfoAyuda : public TComponent {
 public:

@@ -6,15 +6,15 @@
 // changes.
 #pragma once
 
-#include <array>
-#include <functional>
-#include <memory>
-
 #include "db/data_source.h"
 #include "db/db_types.h"
 #include "rtl/string_list.h"
 #include "vcl/buttons.h"
 #include "vcl/extctrls.h"
+
+#include <array>
+#include <functional>
+#include <memory>
 
 class TClientDataSet;
 

@@ -4,11 +4,11 @@
 // and lets the user add one.
 #pragma once
 
-#include <vector>
-
 #include "db/dataset.h"
 #include "rtl/datetime.h"
 #include "vcl/buttons.h"
+
+#include <vector>
 
 class IAppServer;
 

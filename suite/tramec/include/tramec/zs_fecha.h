@@ -3,10 +3,10 @@
 // the dataset into edit state first when it is browsed.
 #pragma once
 
-#include <memory>
-
 #include "db/data_source.h"
 #include "vcl/buttons.h"
+
+#include <memory>
 
 class TZsFecha : public TSpeedButton {
 public:

@@ -3,13 +3,13 @@
 // when every value converts.
 #pragma once
 
-#include <vector>
-
 #include "db/dataset.h"
 #include "vcl/buttons.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
+
+#include <vector>
 
 class TZSDBQbe;
 

@@ -101,34 +101,34 @@ inline constexpr int kMaxNesting = 8;
 inline constexpr std::uint32_t kMaxArrayItems = 1u << 20;
 
 enum class MessageType : std::uint8_t {
-  Hello = 0x01,
-  SignIn = 0x02,
-  Open = 0x03,
-  Apply = 0x04,
-  Invoke = 0x05,
-  ApplyPart = 0x06,
-  SignOut = 0x07,
-  HelloOk = 0x81,
-  SignInOk = 0x82,
-  Packet = 0x83,
-  ApplyResult = 0x84,
-  InvokeResult = 0x85,
-  PacketPart = 0x86,
-  SignedOut = 0x87,
-  Error = 0xFF,
+    Hello = 0x01,
+    SignIn = 0x02,
+    Open = 0x03,
+    Apply = 0x04,
+    Invoke = 0x05,
+    ApplyPart = 0x06,
+    SignOut = 0x07,
+    HelloOk = 0x81,
+    SignInOk = 0x82,
+    Packet = 0x83,
+    ApplyResult = 0x84,
+    InvokeResult = 0x85,
+    PacketPart = 0x86,
+    SignedOut = 0x87,
+    Error = 0xFF,
 };
 
 // Field types of data-packet columns and of parameters.
 enum class FieldType : std::uint8_t {
-  Unknown = 0,   // parameters only: bind the value as it is
-  Int16 = 1,
-  Int32 = 2,
-  Float = 3,
-  DateTime = 4,
-  Char = 5,      // fixed width, size characters
-  Text = 6,      // variable width, at most size characters
-  Blob = 7,
-  Bool = 8,
+    Unknown = 0,  // parameters only: bind the value as it is
+    Int16 = 1,
+    Int32 = 2,
+    Float = 3,
+    DateTime = 4,
+    Char = 5,  // fixed width, size characters
+    Text = 6,  // variable width, at most size characters
+    Blob = 7,
+    Bool = 8,
 };
 
 // Provider flags of a column or of a delta field; a bit set.
@@ -141,9 +141,9 @@ inline constexpr std::uint8_t Key = 0x04;     // part of the row's key
 enum class ChangeKind : std::uint8_t { Insert = 1, Modify = 2, Delete = 3 };
 
 enum class ReconcileKind : std::uint8_t {
-  RowChanged = 1,    // another user changed or deleted the row meanwhile
-  DuplicateKey = 2,  // the row's key exists already
-  Refused = 3,       // any other failure of the row (unknown field, required value, ...)
+    RowChanged = 1,    // another user changed or deleted the row meanwhile
+    DuplicateKey = 2,  // the row's key exists already
+    Refused = 3,       // any other failure of the row (unknown field, required value, ...)
 };
 
 }  // namespace wire

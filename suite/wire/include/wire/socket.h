@@ -8,33 +8,33 @@ namespace wire {
 
 // Owns a file descriptor.
 class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd& operator=(Fd&& other) noexcept;
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
 
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  int release();
-  void reset();
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release();
+    void reset();
 
- private:
-  int fd_ = -1;
+private:
+    int fd_ = -1;
 };
 
 struct Address {
-  bool isUnix = false;
-  std::string host;  // TCP
-  std::string port;  // TCP
-  std::string path;  // Unix
+    bool isUnix = false;
+    std::string host;  // TCP
+    std::string port;  // TCP
+    std::string path;  // Unix
 
-  // Throws Error for a text that is no address.
-  static Address parse(std::string_view text);
-  std::string text() const;
+    // Throws Error for a text that is no address.
+    static Address parse(std::string_view text);
+    std::string text() const;
 };
 
 // A Unix socket, or a host whose every address is a loopback one (127.0.0.0/8, ::1).

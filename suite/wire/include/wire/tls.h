@@ -27,23 +27,23 @@ std::string makeServerIdentity(const std::string& keyPath, const std::string& ce
 std::string certificateFingerprint(const std::string& certPath);
 
 struct SslContextFree {
-  void operator()(SSL_CTX* ctx) const;
+    void operator()(SSL_CTX* ctx) const;
 };
 struct SslFree {
-  void operator()(SSL* ssl) const;
+    void operator()(SSL* ssl) const;
 };
 
 // The server's side: its key and certificate, shared by every connection.
 class TlsServerContext {
- public:
-  // Throws Error when the files are missing or do not match.
-  TlsServerContext(const std::string& keyPath, const std::string& certPath);
-  const std::string& fingerprint() const { return fingerprint_; }
-  SSL_CTX* get() const { return ctx_.get(); }
+public:
+    // Throws Error when the files are missing or do not match.
+    TlsServerContext(const std::string& keyPath, const std::string& certPath);
+    const std::string& fingerprint() const { return fingerprint_; }
+    SSL_CTX* get() const { return ctx_.get(); }
 
- private:
-  std::unique_ptr<SSL_CTX, SslContextFree> ctx_;
-  std::string fingerprint_;
+private:
+    std::unique_ptr<SSL_CTX, SslContextFree> ctx_;
+    std::string fingerprint_;
 };
 
 // One accepted connection: the handshake (bounded by handshakeTime), then a thread that
@@ -51,42 +51,42 @@ class TlsServerContext {
 // served on as if the client were local. Ends when either side closes or this goes. The
 // handshake's deadline is lifted once it is done.
 class TlsRelay {
- public:
-  // Throws ConnectionError when the handshake fails.
-  TlsRelay(const TlsServerContext& context, Fd socket, std::chrono::milliseconds handshakeTime);
-  ~TlsRelay();
-  TlsRelay(const TlsRelay&) = delete;
-  TlsRelay& operator=(const TlsRelay&) = delete;
+public:
+    // Throws ConnectionError when the handshake fails.
+    TlsRelay(const TlsServerContext& context, Fd socket, std::chrono::milliseconds handshakeTime);
+    ~TlsRelay();
+    TlsRelay(const TlsRelay&) = delete;
+    TlsRelay& operator=(const TlsRelay&) = delete;
 
-  // The plain end, for the server's conversation.
-  Fd takePlain() { return std::move(plain_); }
-  // The client's socket, for its send deadline.
-  int encryptedSocket() const { return socket_.get(); }
+    // The plain end, for the server's conversation.
+    Fd takePlain() { return std::move(plain_); }
+    // The client's socket, for its send deadline.
+    int encryptedSocket() const { return socket_.get(); }
 
- private:
-  void run();
+private:
+    void run();
 
-  Fd socket_;
-  std::unique_ptr<SSL, SslFree> ssl_;
-  Fd relayEnd_;
-  Fd plain_;
-  std::thread thread_;
+    Fd socket_;
+    std::unique_ptr<SSL, SslFree> ssl_;
+    Fd relayEnd_;
+    Fd plain_;
+    std::thread thread_;
 };
 
 // The client's side of one connection, after a handshake with a server whose certificate
 // has the pinned fingerprint.
 class TlsChannel {
- public:
-  // Throws ConnectionError when the handshake fails or the certificate is not the pinned one.
-  TlsChannel(int socket, const std::string& pinnedFingerprint, const std::string& addressText);
-  void sendAll(std::string_view data);
-  // One read: the byte count, 0 at the end of the stream. Throws ConnectionError.
-  std::size_t receiveSome(char* buffer, std::size_t size);
+public:
+    // Throws ConnectionError when the handshake fails or the certificate is not the pinned one.
+    TlsChannel(int socket, const std::string& pinnedFingerprint, const std::string& addressText);
+    void sendAll(std::string_view data);
+    // One read: the byte count, 0 at the end of the stream. Throws ConnectionError.
+    std::size_t receiveSome(char* buffer, std::size_t size);
 
- private:
-  std::unique_ptr<SSL_CTX, SslContextFree> ctx_;
-  std::unique_ptr<SSL, SslFree> ssl_;
-  std::string address_;
+private:
+    std::unique_ptr<SSL_CTX, SslContextFree> ctx_;
+    std::unique_ptr<SSL, SslFree> ssl_;
+    std::string address_;
 };
 
 }  // namespace wire
