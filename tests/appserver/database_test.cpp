@@ -1,3 +1,4 @@
+#include "appserver/company_scope.h"
 #include "appserver/database.h"
 #include "appserver/delta_applier.h"
 #include "appserver/schema.h"
@@ -37,6 +38,25 @@ TEST_F(DatabaseTest, EachTextIsPreparedOncePerConnection)
     const std::size_t prepared = db_.preparedCount();
     db_.readOnlyStatement(text);
     EXPECT_EQ(db_.preparedCount(), prepared);
+}
+
+TEST_F(DatabaseTest, AClientTextIsCheckedAgainWhenTheSessionsViewsChange)
+{
+    db_.exec("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR) VALUES"
+             " (1, 'A', 'Uno', 1), (2, 'B', 'Dos', 2);"
+             "INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('CLERK', 1);");
+    appserver::CompanyScope scope;
+    scope.enter(db_, "CLERK");
+    const std::string text = "select nom_empr from gn_empre";
+    sqlite3_stmt* names = db_.readOnlyStatement(text);
+    ASSERT_EQ(sqlite3_step(names), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)), "Uno");
+    EXPECT_EQ(sqlite3_step(names), SQLITE_DONE);
+    sqlite3_reset(names);
+
+    // Without its view the name is the main table's, which a client text may not read.
+    scope.leave(db_);
+    EXPECT_THROW(db_.readOnlyStatement(text), appserver::DbError);
 }
 
 TEST_F(DatabaseTest, TheServersOwnWritingStatementsNeverServeAClientText)

@@ -53,6 +53,7 @@ void CompanyScope::enter(Database& db, const std::string& user)
     sql += "CREATE TEMP VIEW GN_UEMPR AS SELECT * FROM main.GN_UEMPR WHERE COD_USUA = " +
            quotedText(user) + ";\n";
     db.exec(sql);
+    db.forgetClientTexts();
     entered_ = true;
 }
 
@@ -64,6 +65,7 @@ void CompanyScope::leave(Database& db)
         sql += "DROP VIEW IF EXISTS temp.\"" + std::string(table) + "\";\n";
     sql += "DROP VIEW IF EXISTS temp.GN_UEMPR;\n";
     db.exec(sql);
+    db.forgetClientTexts();
     companies_.clear();
     entered_ = false;
 }

@@ -67,6 +67,10 @@ public:
     // read-only statement passes: anything that would write, attach, change the schema or run
     // a pragma, and any text after the first statement, is refused with DbError.
     sqlite3_stmt* readOnlyStatement(const std::string& sql);
+    // Drops every prepared client text. Called whenever the session's views change: SQLite
+    // would otherwise re-prepare a cached text against the new schema by itself, outside the
+    // restriction that checked it the first time.
+    void forgetClientTexts() { client_.clear(); }
     // Statements running after this moment are interrupted.
     void setDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
     // The largest text or blob a statement may build, read or bind: what one answer frame
