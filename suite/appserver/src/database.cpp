@@ -13,6 +13,56 @@
 namespace appserver {
 namespace {
 
+// Whether the text names the main schema as an identifier, in any quoting. A company table
+// of the main schema read without any of its columns ("select count(*) from main.x") reaches
+// the authorizer with no read to refuse, so a client's text may not name that schema at all:
+// its unqualified names find the session's views first.
+bool namesMainSchema(std::string_view sql)
+{
+    auto isMain = [](std::string_view word) {
+        return word.size() == 4 && strncasecmp(word.data(), "main", 4) == 0;
+    };
+    auto wordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (c & 0x80);
+    };
+    size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string_view::npos) return false;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            i = sql.find("*/", i + 2);
+            if (i == std::string_view::npos) return false;
+            i += 2;
+        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::string word;
+            size_t j = i + 1;
+            for (; j < sql.size(); ++j) {
+                if (sql[j] != close) {
+                    word += sql[j];
+                } else if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                    word += close;
+                    ++j;
+                } else {
+                    break;
+                }
+            }
+            if (c != '\'' && isMain(word)) return true;
+            i = j + 1;
+        } else if (wordChar(c)) {
+            size_t j = i;
+            while (j < sql.size() && wordChar(sql[j])) ++j;
+            if (isMain(sql.substr(i, j - i))) return true;
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 // Tables whose rows the server alone may read: password hashes and session tokens.
 bool privateTable(const char* name)
 {
@@ -115,6 +165,8 @@ StatementPtr Database::prepareClientText(const std::string& sql)
         ~Restriction() { flag = false; }
     } restriction(restricted_);
     refusal_.clear();
+    if (namesMainSchema(sql))
+        throw DbError("Consulta rechazada: las tablas se leen por su nombre, sin el esquema main");
 
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
