@@ -1,17 +1,14 @@
 #include "frx_rvexlora_script.h"
 
-#include <utility>
+#include "movement_codes.h"
 
 namespace {
 
-using Code = std::pair<const char16_t*, const char16_t*>;
-
 // The whole value is compared with each code, letter case included.
-const char16_t* textOf(const UnicodeString& value, std::initializer_list<Code> table)
+template <std::size_t N>
+const char16_t* wholeValue(const UnicodeString& value, const std::array<movement_codes::Code, N>& table)
 {
-    for (const Code& code : table)
-        if (value == code.first) return code.second;
-    return nullptr;
+    return value.size() == 1 ? movement_codes::textOf(table, value[0]) : nullptr;
 }
 
 }  // namespace
@@ -26,21 +23,8 @@ void MasterData1OnBeforePrint(reporting::TBandReport& report, reporting::ReportB
     reporting::ReportObject& tipRegi = report.Object(u"Memo16");
     for (auto* memo : {&tipProc, &naturaleza, &tipNomi, &tipRegi}) memo->Text.clear();
 
-    if (auto* t = textOf(field(u"TIP_APLI"), {{u"N", u"Nómina"},
-                                              {u"A", u"Aportes Parafiscales"},
-                                              {u"P", u"Provisiones"},
-                                              {u"S", u"Seguridad Social"}}))
-        tipProc.Text = t;
+    if (auto* t = wholeValue(field(u"TIP_APLI"), movement_codes::kProcessTypes)) tipProc.Text = t;
     naturaleza.Text = field(u"NAT_TRAN") == u"D" ? u"Débito" : u"Crédito";
-    if (auto* t = textOf(field(u"TIP_NOMI"), {{u"N", u"Nómina"},
-                                              {u"A", u"Adicional"},
-                                              {u"E", u"Extranómina"},
-                                              {u"D", u"Definitiva"},
-                                              {u"C", u"Cesantías"},
-                                              {u"V", u"Vacaciones"},
-                                              {u"P", u"Prima"},
-                                              {u"X", u"Prima Extralegal"}}))
-        tipNomi.Text = t;
-    if (auto* t = textOf(field(u"TIP_REGI"), {{u"P", u"Partida"}, {u"C", u"Contrapartida"}}))
-        tipRegi.Text = t;
+    if (auto* t = wholeValue(field(u"TIP_NOMI"), movement_codes::kPayrollTypes)) tipNomi.Text = t;
+    if (auto* t = wholeValue(field(u"TIP_REGI"), movement_codes::kRegisterTypes)) tipRegi.Text = t;
 }
